@@ -1,0 +1,60 @@
+#pragma once
+// The program-wide state, alive for the whole run, and the context every screen takes.
+
+#include <cstdint>
+#include <string>
+
+#include "mapdata/tables.h"
+#include "services/screen.h"
+#include "services/services.h"
+
+namespace korval {
+
+struct ProgramState {
+    std::int16_t level = 0;  // 1 or 2 once chosen
+    std::int16_t returnToMenu = 0;  // 1 when the player left a screen with ESC
+    std::int16_t lastError = 0;  // the graphics start-up's trapped error code
+
+    std::int16_t score = 0;
+    std::int16_t timeLeft = 0;
+    std::int16_t cursorX = 0;
+    std::int16_t cursorY = 0;
+    std::int16_t stepX = 0;
+    std::int16_t stepY = 0;
+    std::string lastKey;
+    float markTime = 0;
+    float lastTickTime = 0;
+    std::int16_t eligibleTowns = 0;
+
+    std::int16_t targetTown = 0;
+    std::int16_t targetX = 0;
+    std::int16_t targetY = 0;
+
+    BorderTable border{};
+    TownTable towns{};
+    GroupCounts groupCount{};
+
+    SpriteImage cursorSprite;
+    SpriteImage townDotSprite;
+};
+
+// What a screen works with: the state and the services. Screens take this and nothing else.
+struct Program {
+    explicit Program(Services& machineServices)
+        : services(machineServices),
+          screen(machineServices.screen),
+          keyboard(machineServices.keyboard),
+          clock(machineServices.clock),
+          tones(machineServices.tones),
+          random(machineServices.random) {}
+
+    ProgramState state;
+    Services& services;
+    Screen& screen;
+    Keyboard& keyboard;
+    Clock& clock;
+    Tones& tones;
+    Random& random;
+};
+
+}  // namespace korval

@@ -1,0 +1,12 @@
+#include "platform/platform.h"
+
+#include <cmath>
+
+namespace korval {
+
+std::uint32_t clockTicksAt(double secondsSinceMidnight) {
+    const double day = std::fmod(std::fmod(secondsSinceMidnight, secondsPerDay) + secondsPerDay, secondsPerDay);
+    return static_cast<std::uint32_t>(std::floor(day * clockTicksPerSecond)) % clockTicksPerDay;
+}
+
+}  // namespace korval

@@ -1,0 +1,17 @@
+#include "platform/tone_schedule.h"
+
+#include <algorithm>
+
+namespace korval {
+
+void ToneSchedule::queue(const Tone& tone, double now) {
+    const double start = endTimes_.empty() ? now : std::max(now, endTimes_.back());
+    endTimes_.push_back(start + tone.seconds());
+}
+
+std::size_t ToneSchedule::waiting(double now) {
+    while (!endTimes_.empty() && endTimes_.front() <= now) endTimes_.pop_front();
+    return endTimes_.size();
+}
+
+}  // namespace korval

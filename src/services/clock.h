@@ -1,0 +1,26 @@
+#pragma once
+// The clock: seconds since midnight in whole ticks of 1/18.2065 second, read as the 32-bit
+// floating-point number the program keeps its marks in.
+
+#include "platform/platform.h"
+
+namespace korval {
+
+class Clock {
+public:
+    explicit Clock(Platform& platform) : platform_(platform) {}
+
+    // Seconds since midnight: a whole number of ticks times the tick length; 0 again at midnight.
+    float clockSeconds();
+    // Waits until the tick count has changed [s * 18.2065] times; s from 0 to 86400.
+    void tickDelay(double seconds);
+
+private:
+    Platform& platform_;
+};
+
+// How far apart two clock readings are, without regard to which came first, so that a wait
+// cannot hang when the clock returns to 0 at midnight.
+float secondsApart(float a, float b);
+
+}  // namespace korval

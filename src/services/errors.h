@@ -1,0 +1,17 @@
+#pragma once
+// How a service reports failure: by a numeric error code, as the machine's BASIC did.
+
+namespace korval {
+
+namespace errorCode {
+inline constexpr int syntax = 2;
+inline constexpr int outOfData = 4;
+inline constexpr int illegalFunctionCall = 5;  // an argument outside its range, a missing display mode
+inline constexpr int overflow = 6;  // a value that does not fit in a 16-bit integer
+}  // namespace errorCode
+
+struct ServiceError {
+    int code = 0;
+};
+
+}  // namespace korval

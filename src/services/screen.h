@@ -1,0 +1,98 @@
+#pragma once
+// The text and graphics screen: display modes 0 (80x25 text), 2 (640x200) and 3 (720x348), one
+// colour on black, an 80x25 text grid over the graphics, drawing in world coordinates.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace korval {
+
+struct WorldPoint {
+    double x = 0;
+    double y = 0;
+};
+
+struct PixelPoint {
+    long long x = 0;
+    long long y = 0;
+    bool operator==(const PixelPoint&) const = default;
+};
+
+enum class YAxis { up, down };
+
+// A captured rectangle of pixels in a buffer of 101 16-bit words: the width and the height in
+// pixels, then each pixel row in whole bytes, 1 bit a pixel, the leftmost in the highest bit.
+struct SpriteImage {
+    static constexpr std::size_t words = 101;
+    std::array<std::uint16_t, words> data{};
+
+    int width() const { return data[0]; }
+    int height() const { return data[1]; }
+    bool pixel(int x, int y) const;
+};
+
+struct DisplayModeInfo {
+    int width;
+    int height;
+    int cellWidth;
+    int cellHeight;
+    double circleAspect;  // vertical radius over horizontal radius, in pixels
+};
+
+// The mode's geometry; fails with code 5 for a mode that is not 2 or 3.
+const DisplayModeInfo& graphicsModeInfo(int mode);
+
+class Screen {
+public:
+    explicit Screen(Platform& platform);
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    const DisplaySurface& display() const { return display_; }
+
+    // A mode the display lacks fails with code 5 and changes nothing; a change clears the screen,
+    // drops the world window and resets the colours.
+    void setDisplayMode(int mode);
+    void setColours(int foreground, int background);
+    void clearScreen();
+
+    void moveTextCursor(int row, int column);
+    void setCursorVisible(bool visible);
+    void writeText(std::string_view text);
+    void writeNewLine();
+    // format is literal text then '#' places ("Score :####").
+    void writeNumberField(std::string_view format, double n);
+    // Places a text the way every screen does: cursor to row and column, cursor hidden, the text
+    // written without a line end.
+    void writeAt(int row, int column, std::string_view text);
+    void writeNumberFieldAt(int row, int column, std::string_view format, double n);
+
+    void setWorldWindow(WorldPoint corner1, WorldPoint corner2, YAxis yAxis);
+    PixelPoint toPixel(WorldPoint p) const;
+
+    void drawLine(WorldPoint from, WorldPoint to, int colour = 1);
+    void drawBox(WorldPoint corner1, WorldPoint corner2, int colour = 1);
+    void fillBox(WorldPoint corner1, WorldPoint corner2, int colour = 1);
+    void setPoint(WorldPoint p);
+    void drawCircle(WorldPoint centre, double radius);
+    void floodFill(WorldPoint seed);
+    void captureImage(WorldPoint corner1, WorldPoint corner2, SpriteImage& image);
+    void putImage(WorldPoint topLeft, const SpriteImage& image);
+
+private:
+    struct WorldWindow {
+        bool set = false;
+        double xMin = 0, yMin = 0;
+        double scaleX = 1, scaleY = 1;
+        YAxis yAxis = YAxis::up;
+    };
+
+    Platform& platform_;
+    DisplaySurface display_;
+    WorldWindow window_;
+};
+
+}  // namespace korval
