@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mapdata/data_reader.h"
 #include "mapdata/tables.h"
 #include "services/screen.h"
 #include "services/services.h"
@@ -49,6 +50,7 @@ struct Program {
           random(machineServices.random) {}
 
     ProgramState state;
+    DataReader data{builtInDataText()};
     Services& services;
     Screen& screen;
     Keyboard& keyboard;

@@ -88,6 +88,9 @@ public:
     // Told after every text write and before every clear, for a machine that watches the screen.
     virtual void textWritten(int /*row*/, int /*column*/, std::string_view /*text*/) {}
     virtual void aboutToClear() {}
+
+    // Told once when the program has ended (its tones sounded out), the display still attached.
+    virtual void ended(int /*status*/) {}
 };
 
 }  // namespace korval

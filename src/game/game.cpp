@@ -1,0 +1,10 @@
+#include "game/game.h"
+
+#include "app/program.h"
+
+namespace korval {
+
+// Placeholder until the game lands.
+void playGame(Program&) {}
+
+}  // namespace korval

@@ -1,0 +1,30 @@
+#pragma once
+// Reads the built-in data text item by item, as the program's DATA lines were read.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace korval {
+
+class DataReader {
+public:
+    explicit DataReader(std::string_view text) : text_(text) {}
+
+    // The next item is the first item of the first line.
+    void restartData();
+    // The next item as a number; a quoted item fails with the syntax error (2), the end of the
+    // data with the out-of-data error (4).
+    double readDataNumber();
+    // The next item as a text; the end of the data fails with the out-of-data error (4).
+    std::string readDataText();
+
+private:
+    std::string_view text_;
+    std::size_t position_ = 0;
+};
+
+// The border and the towns, as one text of carriage-return lines ended by the end-of-data byte.
+std::string_view builtInDataText();
+
+}  // namespace korval
