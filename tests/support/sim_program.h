@@ -1,0 +1,87 @@
+#pragma once
+// The program on a simulated machine, in the test's own process: a test schedules keys and checks
+// at virtual times, then runs a screen or a step, which meets them at its polls.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/program.h"
+#include "display/graphics_startup.h"
+#include "mapdata/loading.h"
+#include "platform/pc_keys.h"
+#include "platform/sim/sim_machine.h"
+#include "services/services.h"
+
+namespace korval::testing {
+
+// A text write as the screen reported it.
+struct TextWrite {
+    double time;
+    int row;
+    int column;
+    std::string text;
+};
+
+class SimProgram : public SimObserver {
+public:
+    explicit SimProgram(SimSettings settings = {})
+        : machine(std::move(settings)), services(machine), program(services) {
+        machine.setObserver(this);
+    }
+    ~SimProgram() override { machine.setObserver(nullptr); }
+
+    // What the program does before its title screen, and the tables it loads under it.
+    void startGraphicsAndLoad() {
+        startGraphics(program);
+        loadBorder(program);
+        loadTowns(program);
+    }
+
+    // Runs `action` at the first poll at or after `seconds` of virtual time from now.
+    void after(double seconds, std::function<void()> action) {
+        actions_.emplace(machine.elapsedSeconds() + seconds, std::move(action));
+    }
+    void typeAfter(double seconds, std::string key) {
+        after(seconds, [this, key = std::move(key)] { machine.type(key); });
+    }
+    void type(const std::string& key) { machine.type(key); }
+
+    double now() const { return machine.elapsedSeconds(); }
+    ProgramState& state() { return program.state; }
+    const DisplaySurface& display() const { return services.screen.display(); }
+    const std::vector<TextWrite>& writes() const { return writes_; }
+    int clears() const { return clears_; }
+
+    void polled() override {
+        while (!actions_.empty() && actions_.begin()->first <= machine.elapsedSeconds()) {
+            auto action = std::move(actions_.begin()->second);
+            actions_.erase(actions_.begin());
+            action();
+        }
+    }
+    void textWritten(int row, int column, std::string_view text) override {
+        writes_.push_back({machine.elapsedSeconds(), row, column, std::string(text)});
+    }
+    void aboutToClear() override { ++clears_; }
+
+    SimMachine machine;
+    Services services;
+    Program program;
+
+private:
+    std::multimap<double, std::function<void()>> actions_;
+    std::vector<TextWrite> writes_;
+    int clears_ = 0;
+};
+
+inline const std::string upKey = extendedKey(scanCode::up);
+inline const std::string downKey = extendedKey(scanCode::down);
+inline const std::string leftKey = extendedKey(scanCode::left);
+inline const std::string rightKey = extendedKey(scanCode::right);
+inline const std::string f1Key = extendedKey(scanCode::f1);
+inline const std::string escKey = plainKey(escapeCharacter);
+
+}  // namespace korval::testing
