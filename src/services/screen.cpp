@@ -1,6 +1,7 @@
 #include "services/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
