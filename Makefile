@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all build run test test-plain test-sanitize clean
+.PHONY: all build run test test-plain test-sanitize clean fuzz
 
 all: build
 
@@ -31,3 +31,8 @@ test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+
+# Each fuzz target for FUZZ_SECONDS, with clang's libFuzzer and the sanitizers (outside the CMake build).
+FUZZ_SECONDS ?= 60
+fuzz:
+	fuzz/run.sh $(FUZZ_SECONDS)
