@@ -9,7 +9,8 @@ SimMachine::SimMachine(SimSettings settings) : settings_(std::move(settings)) {}
 bool SimMachine::type(const std::string& key) { return keys_.push(key); }
 
 double SimMachine::secondsSinceMidnight() const {
-    return std::fmod(settings_.startClock + elapsedSeconds(), secondsPerDay);
+    const double day = std::fmod(settings_.startClock + clockJumpSeconds_ + elapsedSeconds(), secondsPerDay);
+    return day < 0 ? day + secondsPerDay : day;
 }
 
 void SimMachine::advance(double seconds) {

@@ -51,6 +51,9 @@ public:
     double secondsSinceMidnight() const;
     // Lets virtual time pass without a poll.
     void advance(double seconds);
+    // Sets the wall clock forward (or back, for a negative amount) as a change to or from summer
+    // time does; virtual time and the tones go on unchanged.
+    void jumpClock(double seconds) { clockJumpSeconds_ += seconds; }
 
     const DisplaySurface* display() const { return display_; }
     const std::vector<QueuedTone>& toneLog() const { return toneLog_; }
@@ -71,6 +74,7 @@ public:
 private:
     SimSettings settings_;
     std::int64_t elapsedMicroseconds_ = 0;
+    double clockJumpSeconds_ = 0;
     KeyQueue keys_;
     ToneSchedule tones_;
     std::vector<QueuedTone> toneLog_;
