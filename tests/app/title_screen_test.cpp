@@ -58,6 +58,35 @@ TEST(TitleScreen, BoxesFrameTheTitleAndTheCreditInBothModes) {
     }
 }
 
+bool inTownsMessage(const SimProgram& sim, PixelPoint p) {
+    const auto& cell = graphicsModeInfo(sim.display().mode);
+    const long long row = p.y / cell.cellHeight + 1;
+    const long long column = p.x / cell.cellWidth + 1;
+    return row == 22 && column >= 5 && column < 5 + 21;
+}
+
+TEST(TitleScreen, TheLoadingDrawsTheOutlineAndTheTownsInTheMapWindow) {
+    for (const int mode : {3, 2}) {
+        SimProgram sim(SimSettings{.graphicsModes = {mode}});
+        showTitleAndLoad(sim);
+        const auto& screen = sim.services.screen;
+        const auto litAt = [&](MapCoord position) {
+            const PixelPoint p = screen.toPixel({static_cast<double>(position.x), static_cast<double>(position.y)});
+            return sim.display().pixel(static_cast<int>(p.x), static_cast<int>(p.y)) == 1;
+        };
+        for (int i = 1; i <= borderPointCount; ++i) {
+            const MapCoord point = sim.state().border[static_cast<std::size_t>(i)];
+            // The towns message, written after the outline, covers what lies in its cells.
+            const PixelPoint p = screen.toPixel({static_cast<double>(point.x), static_cast<double>(point.y)});
+            if (inTownsMessage(sim, p)) continue;
+            EXPECT_TRUE(litAt(point)) << "mode " << mode << " border point " << i;
+        }
+        for (int i = 1; i <= townCount; ++i) {
+            EXPECT_TRUE(litAt(sim.state().towns[static_cast<std::size_t>(i)].position)) << "mode " << mode << " town " << i;
+        }
+    }
+}
+
 TEST(TitleScreen, TheTownsMessageReplacesTheBorderMessage) {
     SimProgram sim;
     showTitleAndLoad(sim);
