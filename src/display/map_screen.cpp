@@ -1,14 +1,11 @@
 #include "display/map_screen.h"
 
 #include "app/program.h"
+#include "display/graphics_startup.h"
 
 namespace korval {
 
 namespace {
-// The map's world window: 1.60 to 7.30 degrees east, 49.20 to 52.10 degrees north.
-constexpr WorldPoint windowTopLeft{160, 5210};
-constexpr WorldPoint windowBottomRight{730, 4920};
-
 constexpr int titleRow = 2;
 constexpr int levelRow = 4;
 constexpr int headerColumn = 4;
@@ -29,7 +26,7 @@ void drawOutline(Program& program) {
 
 void showMapScreen(Program& program) {
     auto& screen = program.screen;
-    screen.setWorldWindow(windowTopLeft, windowBottomRight, YAxis::up);
+    setMapWindow(screen);
     screen.clearScreen();
     drawOutline(program);
     screen.writeAt(titleRow, headerColumn, titleText);
