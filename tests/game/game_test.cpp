@@ -116,7 +116,12 @@ TEST_P(Game, FoundTownsScoreTheLevelAndTheNextHuntStartsFromTheTownFound) {
         Pilot pilot(sim);
         pilot.huntTowns();
         sim.typeWhen([&] { return sim.countTones(700) == 4 && sim.machine.keysWaiting() == 0; }, escKey);
+        // Keys typed ahead of the game and during a last find blink are thrown away once the next
+        // town is named.
+        sim.type("a");
+        for (int find = 1; find <= 3; ++find) sim.typeWhen([&sim, find] { return sim.countTones(300) == 5 * find; }, "a");
         playGame(sim.program);
+        EXPECT_EQ(sim.countTones(400), 0);
 
         ASSERT_EQ(namings.size(), 4u);
         ASSERT_EQ(findStarts.size(), 3u);
