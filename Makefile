@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all build run test test-plain test-sanitize clean fuzz
+.PHONY: all build run test test-plain test-sanitize clean fuzz soak
 
 all: build
 
@@ -36,3 +36,8 @@ clean:
 FUZZ_SECONDS ?= 60
 fuzz:
 	fuzz/run.sh $(FUZZ_SECONDS)
+
+# Ten thousand games on the simulated machine under random key streams (korval-soak --help).
+SOAK_GAMES ?= 10000
+soak: build
+	$(BUILD_DIR)/korval-soak --games $(SOAK_GAMES)

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <set>
@@ -90,6 +89,7 @@ inline constexpr double justBeforeMidnight = 400;  // seconds
 inline constexpr double summerTimeSeconds = 3600;
 inline constexpr int floodKeys = 100;
 inline constexpr std::size_t toneLogKept = 4096;
+inline constexpr std::size_t dueKeysKept = 256;
 
 // A text-field rectangle of the grid: its row and its first and last columns.
 struct TextField {
@@ -151,6 +151,11 @@ public:
     }
 
 private:
+    struct DueKey {
+        double time;
+        std::string key;  // at most two characters, so it needs no heap of its own
+    };
+
     enum class Stage { startup, menu, instructions, levelChoice, mapScreen, game, timeUp };
 
     static SimSettings settingsFor(SoakRandom& random) {
@@ -173,10 +178,10 @@ private:
     }
 
     void playPass() {
-        checkHeap();
         auto& state = program_.state;
         state.returnToMenu = 0;
         enter(Stage::menu);
+        checkHeap();
         showMainMenu(program_);
         enter(Stage::levelChoice);
         chooseLevel(program_);
@@ -207,7 +212,7 @@ private:
         leavingKeyTime_ = -1;
         promptTime_ = -1;
         blinks_ = 0;
-        countNewTones();
+        forgetTones();
         if (stage == Stage::game) {
             escapeTime_ = random_.chance(0.35) ? now + random_.between(0, soak::gameSecondsBound) : noTime;
         }
@@ -260,10 +265,13 @@ private:
         for (; tonesCounted_ < log.size(); ++tonesCounted_) {
             if (log[tonesCounted_].hz == soak::blinkToneHz) ++blinks_;
         }
-        if (log.size() > soak::toneLogKept) {
-            machine_.clearToneLog();
-            tonesCounted_ = 0;
-        }
+        if (log.size() > soak::toneLogKept) forgetTones();
+    }
+
+    // The machine's log of tones is the soak's own record, not the program's memory.
+    void forgetTones() {
+        machine_.clearToneLog();
+        tonesCounted_ = 0;
     }
 
     double leavingBound() const {
@@ -375,16 +383,22 @@ private:
     void checkHeap() {
         const auto& pixels = program_.screen.display().pixels;
         if (games_ == plan_.heapEarlyGame && earlyHeap_ == unmeasured) {
-            earlyHeap_ = plan_.liveHeapBytes ? plan_.liveHeapBytes() : 0;
+            earlyHeap_ = programHeap();
             earlyFrameBuffer_ = pixels.capacity();
         }
         if (games_ != plan_.games || earlyHeap_ == unmeasured || games_ == plan_.heapEarlyGame) return;
         if (pixels.capacity() != earlyFrameBuffer_) breach("the frame buffer grew from game to game");
-        const std::size_t heap = plan_.liveHeapBytes ? plan_.liveHeapBytes() : 0;
+        const std::size_t heap = programHeap();
         if (heap > earlyHeap_ + soak::heapSlackBytes) {
             breach("the heap grew from " + std::to_string(earlyHeap_) + " bytes after " + std::to_string(plan_.heapEarlyGame) +
                    " games to " + std::to_string(heap) + " after " + std::to_string(games_));
         }
+    }
+
+    // The live heap less the machine's log of tones, whose capacity keeps its high-water mark.
+    std::size_t programHeap() const {
+        if (!plan_.liveHeapBytes) return 0;
+        return plan_.liveHeapBytes() - machine_.toneLog().capacity() * sizeof(QueuedTone);
     }
 
     // -- The key stream --------------------------------------------------------------------------
@@ -510,16 +524,18 @@ private:
 
     double pollSeconds() const { return static_cast<double>(settings_.pollMicroseconds) / 1e6; }
 
+    // Keys to type later, in a list of fixed capacity so that the soak's own heap stays flat.
     void schedule(double now, const std::string& key, int count, double interval) {
-        for (int i = 0; i < count; ++i) dueKeys_.emplace_back(now + i * interval, key);
+        for (int i = 0; i < count && dueKeys_.size() < soak::dueKeysKept; ++i) {
+            const DueKey due{now + i * interval, key};
+            dueKeys_.insert(std::ranges::upper_bound(dueKeys_, due.time, {}, &DueKey::time), due);
+        }
     }
 
     void typeDueKeys(double now) {
-        while (!dueKeys_.empty() && dueKeys_.front().first <= now) {
-            const std::string key = std::move(dueKeys_.front().second);
-            dueKeys_.pop_front();
-            typeKey(now, key);
-        }
+        std::size_t typed = 0;
+        while (typed < dueKeys_.size() && dueKeys_[typed].time <= now) typeKey(now, dueKeys_[typed++].key);
+        dueKeys_.erase(dueKeys_.begin(), dueKeys_.begin() + static_cast<std::ptrdiff_t>(typed));
     }
 
     void typeKey(double now, const std::string& key) {
@@ -535,6 +551,12 @@ private:
         if (r < 0.85) return random_.between(0.3, 2);
         if (r < 0.97) return random_.between(2, 10);
         return random_.between(10, 90);
+    }
+
+    static std::vector<DueKey> reservedDueKeys() {
+        std::vector<DueKey> keys;
+        keys.reserve(soak::dueKeysKept);
+        return keys;
     }
 
     static constexpr double noTime = std::numeric_limits<double>::infinity();
@@ -559,7 +581,7 @@ private:
     bool levelChosen_ = false;
     int games_ = 0;
     std::uint64_t keysTyped_ = 0;
-    std::deque<std::pair<double, std::string>> dueKeys_;
+    std::vector<DueKey> dueKeys_ = reservedDueKeys();
     std::vector<std::uint8_t> mapScreen_;
     std::size_t earlyHeap_ = unmeasured;
     std::size_t earlyFrameBuffer_ = 0;
