@@ -104,7 +104,11 @@ void celebrateFind(Program& program) {
 void giveHelp(Program& program) {
     auto& state = program.state;
     state.score = toInt16(state.score / 2.0);
+    // The cross may lie over the score field in the top-right corner. It is off while the field is
+    // written, so that taking it off after the help leaves none of its pixels inverted there.
+    putCursor(program);
     writeScoreField(program);
+    putCursor(program);
     for (int blink = 1; blink <= blinks; ++blink) {
         discardKeys(program);
         if (state.returnToMenu == 1) return;

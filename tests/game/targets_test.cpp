@@ -128,6 +128,8 @@ TEST(IsOnTarget, TheFoundRegionIsTwentyThreeUnitsWideAndNineteenHigh) {
 
 // Names the first town of a game at level 1, as the game does before the hunt.
 void nameFirstTown(GameSim& sim) {
+    sim.state().cursorX = startPoint.x;
+    sim.state().cursorY = startPoint.y;
     sim.state().eligibleTowns = 70;
     sim.state().targetX = startPoint.x;
     sim.state().targetY = startPoint.y;

@@ -131,6 +131,7 @@ public:
             for (;;) playPass();
         } catch (const ProgramEnd&) {
         }
+        enter(Stage::ended);
         checkProgramEnd();
         program_.tones.soundOut();
         return {static_cast<std::uint64_t>(games_), keysTyped_, machine_.elapsedSeconds()};
@@ -156,7 +157,7 @@ private:
         std::string key;  // at most two characters, so it needs no heap of its own
     };
 
-    enum class Stage { startup, menu, instructions, levelChoice, mapScreen, game, timeUp };
+    enum class Stage { startup, menu, instructions, levelChoice, mapScreen, game, timeUp, ended };
 
     static SimSettings settingsFor(SoakRandom& random) {
         static const std::vector<std::set<int>> displays{{3}, {2}, {2, 3}};
@@ -227,9 +228,15 @@ private:
                          " games: " + what};
     }
 
+    static std::string keyName(const std::string& key) {
+        std::string name;
+        for (const char c : key) name += (name.empty() ? "" : "+") + std::to_string(static_cast<unsigned char>(c));
+        return "[" + name + "]";
+    }
+
     std::string stageName() const {
         static const char* const names[] = {"start-up", "main menu", "instructions", "level choice",
-                                            "map screen", "game", "time's-up screen"};
+                                            "map screen", "game", "time's-up screen", "end"};
         return names[static_cast<int>(stage_)];
     }
 
@@ -280,7 +287,9 @@ private:
 
     void checkLeavingInTime(double now) {
         if (leavingKeyTime_ >= 0 && now - leavingKeyTime_ > leavingBound()) {
-            breach("still here " + std::to_string(leavingBound()) + " s after its leaving key");
+            breach("still here " + std::to_string(leavingBound()) + " s after its leaving key " + keyName(leavingKey_) +
+                   " at " + std::to_string(leavingKeyTime_) + " s (" + std::to_string(machine_.keysWaiting()) +
+                   " keys and " + std::to_string(machine_.tonesWaiting()) + " tones waiting)");
         }
     }
 
@@ -366,7 +375,6 @@ private:
     }
 
     void checkProgramEnd() {
-        checkLeavingInTime(machine_.elapsedSeconds());
         const auto& display = program_.screen.display();
         if (games_ != plan_.games) {
             breach("the program ended after " + std::to_string(games_) + " of " + std::to_string(plan_.games) + " games");
@@ -424,6 +432,7 @@ private:
             case Stage::startup:
             case Stage::mapScreen:
             case Stage::timeUp:
+            case Stage::ended:
                 typeNoise(now);
                 break;
         }
@@ -505,6 +514,7 @@ private:
                 return true;
             case Stage::startup:
             case Stage::mapScreen:
+            case Stage::ended:
                 return false;
         }
         return false;
@@ -541,7 +551,10 @@ private:
     void typeKey(double now, const std::string& key) {
         ++keysTyped_;
         const bool taken = machine_.type(key);
-        if (taken && leavingKeyTime_ < 0 && isLeavingKey(key) && armed(now)) leavingKeyTime_ = now;
+        if (taken && leavingKeyTime_ < 0 && isLeavingKey(key) && armed(now)) {
+            leavingKeyTime_ = now;
+            leavingKey_ = key;
+        }
     }
 
     // Mostly quick, sometimes a breath, now and then a long idle stretch.
@@ -573,6 +586,7 @@ private:
     double stageStart_ = 0;
     double lastWriteTime_ = 0;
     double leavingKeyTime_ = -1;
+    std::string leavingKey_;
     double promptTime_ = -1;
     double escapeTime_ = noTime;
     double nextActionTime_ = 0;
