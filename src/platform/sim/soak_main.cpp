@@ -123,10 +123,7 @@ int main(int argc, char** argv) {
         plan.liveHeapBytes = [] { return liveHeapBytes; };
         try {
             SoakSession session(plan);
-            const SoakFigures figures = session.play();
-            total.games += figures.games;
-            total.keysTyped += figures.keysTyped;
-            total.virtualSeconds += figures.virtualSeconds;
+            total.add(session.play());
             ++sessions;
         } catch (const SoakBreach& breach) {
             std::cout << "BREACH: " << breach.description << "\n  replay: korval-soak --seed " << plan.seed
@@ -136,9 +133,12 @@ int main(int argc, char** argv) {
         }
         if (options.replay) break;
     }
-    std::printf("sessions: %llu\ngames played: %llu\nvirtual hours: %.1f\nkeys typed: %llu\nbreaches: %d\n",
-                static_cast<unsigned long long>(sessions), static_cast<unsigned long long>(total.games),
-                total.virtualSeconds / secondsPerHour, static_cast<unsigned long long>(total.keysTyped),
-                status == breachStatus ? 1 : 0);
+    const auto count = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+    std::printf(
+        "sessions: %llu\ngames played: %llu (%llu to time's up, %llu stopped with ESC, the longest %.1f s)\n"
+        "virtual hours: %.1f (%llu midnights, %llu clock jumps of an hour)\nkeys typed: %llu\nbreaches: %d\n",
+        count(sessions), count(total.games), count(total.timeUps), count(total.escapes), total.longestGame,
+        total.virtualSeconds / secondsPerHour, count(total.midnights), count(total.clockJumps), count(total.keysTyped),
+        status == breachStatus ? 1 : 0);
     return status;
 }

@@ -55,6 +55,22 @@ struct SoakFigures {
     std::uint64_t games = 0;
     std::uint64_t keysTyped = 0;
     double virtualSeconds = 0;
+    std::uint64_t timeUps = 0;  // games that ran their full time
+    std::uint64_t escapes = 0;  // games stopped with ESC
+    std::uint64_t midnights = 0;  // times the clock returned to 0
+    std::uint64_t clockJumps = 0;  // hours set forward or back
+    double longestGame = 0;  // virtual seconds
+
+    void add(const SoakFigures& more) {
+        games += more.games;
+        keysTyped += more.keysTyped;
+        virtualSeconds += more.virtualSeconds;
+        timeUps += more.timeUps;
+        escapes += more.escapes;
+        midnights += more.midnights;
+        clockJumps += more.clockJumps;
+        longestGame = std::max(longestGame, more.longestGame);
+    }
 };
 
 namespace soak {
@@ -134,11 +150,14 @@ public:
         enter(Stage::ended);
         checkProgramEnd();
         program_.tones.soundOut();
-        return {static_cast<std::uint64_t>(games_), keysTyped_, machine_.elapsedSeconds()};
+        figures_.games = static_cast<std::uint64_t>(games_);
+        figures_.virtualSeconds = machine_.elapsedSeconds();
+        return figures_;
     }
 
     void polled() override {
         const double now = machine_.elapsedSeconds();
+        noteMidnight();
         checkPoll(now);
         typeDueKeys(now);
         if (now >= nextActionTime_) act(now);
@@ -240,6 +259,13 @@ private:
         return names[static_cast<int>(stage_)];
     }
 
+    // A clock more than half a day behind its last reading has passed midnight (an hour back is not).
+    void noteMidnight() {
+        const double clock = machine_.secondsSinceMidnight();
+        if (lastClock_ - clock > soak::midnight / 2) ++figures_.midnights;
+        lastClock_ = clock;
+    }
+
     void checkPoll(double now) {
         if (machine_.tonesWaiting() > soak::toneQueuePlaces) breach("more than 32 tones waiting");
         const auto& state = program_.state;
@@ -302,7 +328,13 @@ private:
         }
         checkFieldsShowTheirText(soak::gameFields);
         checkMapOutside(soak::gameFields, {});
-        if (state.returnToMenu != 0) ++games_;
+        figures_.longestGame = std::max(figures_.longestGame, machine_.elapsedSeconds() - stageStart_);
+        if (state.returnToMenu != 0) {
+            ++figures_.escapes;
+            ++games_;
+        } else {
+            ++figures_.timeUps;
+        }
     }
 
     // After the time's-up screen, the one dot on the sought town is the only mark on the map.
@@ -436,7 +468,10 @@ private:
                 typeNoise(now);
                 break;
         }
-        if (random_.chance(0.002)) machine_.jumpClock(random_.chance(0.5) ? soak::summerTimeSeconds : -soak::summerTimeSeconds);
+        if (random_.chance(0.002)) {
+            machine_.jumpClock(random_.chance(0.5) ? soak::summerTimeSeconds : -soak::summerTimeSeconds);
+            ++figures_.clockJumps;
+        }
         nextActionTime_ = now + pause();
     }
 
@@ -549,7 +584,7 @@ private:
     }
 
     void typeKey(double now, const std::string& key) {
-        ++keysTyped_;
+        ++figures_.keysTyped;
         const bool taken = machine_.type(key);
         if (taken && leavingKeyTime_ < 0 && isLeavingKey(key) && armed(now)) {
             leavingKeyTime_ = now;
@@ -594,7 +629,8 @@ private:
     std::size_t tonesCounted_ = 0;
     bool levelChosen_ = false;
     int games_ = 0;
-    std::uint64_t keysTyped_ = 0;
+    SoakFigures figures_;
+    double lastClock_ = -1;
     std::vector<DueKey> dueKeys_ = reservedDueKeys();
     std::vector<std::uint8_t> mapScreen_;
     std::size_t earlyHeap_ = unmeasured;
