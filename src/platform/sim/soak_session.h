@@ -82,7 +82,6 @@ inline constexpr int cursorBottomBound = 4940;
 inline constexpr int cursorTopBound = 5165;
 inline constexpr int fullTime = 150;
 inline constexpr int timeAfterTheEnd = -1;
-inline constexpr std::size_t toneQueuePlaces = 32;
 inline constexpr int spriteOffset = 5;  // a sprite is put 5 units left of and above its position
 
 // Bounds in virtual seconds. A game runs 151 counted seconds of 19 ticks each; the help and find
@@ -90,7 +89,7 @@ inline constexpr int spriteOffset = 5;  // a sprite is put 5 units left of and a
 // the program for at most 32 tones of 2 ticks.
 inline constexpr double gameSecondsBound = 160;
 inline constexpr double secondsPerBlinkBound = 0.5;
-inline constexpr double fullToneQueueSeconds = 32 * 2 / 18.2;
+inline constexpr double fullToneQueueSeconds = Tones::queuePlaces * 2 * secondsPerClockTick;
 inline constexpr double menuLeavingBound = 0.5 + fullToneQueueSeconds;
 inline constexpr double gameLeavingBound = 3 + fullToneQueueSeconds;  // a find sequence may run first
 inline constexpr double timeUpPromptBound = 3.7;
@@ -100,8 +99,7 @@ inline constexpr double armingSeconds = 0.05;
 inline constexpr int discardingPolls = static_cast<int>(KeyQueue::capacity) + 5;
 inline constexpr std::size_t heapSlackBytes = 4096;
 
-inline constexpr double midnight = 86400;
-inline constexpr double justBeforeMidnight = 400;  // seconds
+inline constexpr double justBeforeMidnight = 400;  // seconds: a session may start this close to midnight
 inline constexpr double summerTimeSeconds = 3600;
 inline constexpr int floodKeys = 100;
 inline constexpr std::size_t toneLogKept = 4096;
@@ -183,8 +181,8 @@ private:
         static const std::vector<std::int64_t> pollQuanta{100, 500, 1000, 2000, 2000, 5000};
         SimSettings settings;
         settings.graphicsModes = displays[static_cast<std::size_t>(random.whole(0, 2))];
-        settings.startClock = random.chance(0.4) ? soak::midnight - random.between(0, soak::justBeforeMidnight)
-                                                 : random.between(0, soak::midnight);
+        settings.startClock = random.chance(0.4) ? secondsPerDay - random.between(0, soak::justBeforeMidnight)
+                                                 : random.between(0, secondsPerDay);
         settings.pollMicroseconds = pollQuanta[static_cast<std::size_t>(random.whole(0, static_cast<int>(pollQuanta.size()) - 1))];
         return settings;
     }
@@ -262,12 +260,12 @@ private:
     // A clock more than half a day behind its last reading has passed midnight (an hour back is not).
     void noteMidnight() {
         const double clock = machine_.secondsSinceMidnight();
-        if (lastClock_ - clock > soak::midnight / 2) ++figures_.midnights;
+        if (lastClock_ - clock > secondsPerDay / 2) ++figures_.midnights;
         lastClock_ = clock;
     }
 
     void checkPoll(double now) {
-        if (machine_.tonesWaiting() > soak::toneQueuePlaces) breach("more than 32 tones waiting");
+        if (machine_.tonesWaiting() > Tones::queuePlaces) breach("more than 32 tones waiting");
         const auto& state = program_.state;
         if (levelChosen_ && state.level != 1 && state.level != 2) breach("level " + std::to_string(state.level));
         if (stage_ == Stage::game) checkGamePoll(now);
