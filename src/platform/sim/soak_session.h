@@ -84,11 +84,16 @@ inline constexpr int fullTime = 150;
 inline constexpr int timeAfterTheEnd = -1;
 inline constexpr int spriteOffset = 5;  // a sprite is put 5 units left of and above its position
 
-// Bounds in virtual seconds. A game runs 151 counted seconds of 19 ticks each; the help and find
-// blinks add their own time (each blink queues one 300 Hz tone), and a full tone queue may hold
-// the program for at most 32 tones of 2 ticks.
-inline constexpr double gameSecondsBound = 160;
-inline constexpr double secondsPerBlinkBound = 0.5;
+// Bounds in virtual seconds, each for a machine whose poll takes no time; a wait may end a few
+// polls after its tick (a pass of the game's poll reads the keyboard and the clock twice), so
+// the session adds its polls. A game runs 151 counted seconds of 19 ticks
+// each; the help and find blinks add their own time (each blink queues one 300 Hz tone), and a
+// full tone queue may hold the program for at most 32 tones of 2 ticks.
+inline constexpr int countsInAGame = 151;
+inline constexpr double countedSecond = 19 * secondsPerClockTick;
+inline constexpr int pollsPerCount = 3;
+inline constexpr double gameStartAndEnd = 2;
+inline constexpr double blinkBound = 0.5;
 inline constexpr double fullToneQueueSeconds = Tones::queuePlaces * 2 * secondsPerClockTick;
 inline constexpr double menuLeavingBound = 0.5 + fullToneQueueSeconds;
 inline constexpr double gameLeavingBound = 3 + fullToneQueueSeconds;  // a find sequence may run first
@@ -232,7 +237,7 @@ private:
         blinks_ = 0;
         forgetTones();
         if (stage == Stage::game) {
-            escapeTime_ = random_.chance(0.35) ? now + random_.between(0, soak::gameSecondsBound) : noTime;
+            escapeTime_ = random_.chance(0.35) ? now + random_.between(0, gameBound()) : noTime;
         }
     }
 
@@ -269,8 +274,9 @@ private:
         const auto& state = program_.state;
         if (levelChosen_ && state.level != 1 && state.level != 2) breach("level " + std::to_string(state.level));
         if (stage_ == Stage::game) checkGamePoll(now);
-        if (stage_ == Stage::timeUp && promptTime_ < 0 && now - stageStart_ > soak::timeUpPromptBound) {
-            breach("no \"Druk op een toets\" within " + std::to_string(soak::timeUpPromptBound) + " s");
+        const double promptBound = soak::timeUpPromptBound + 2 * pollSeconds();
+        if (stage_ == Stage::timeUp && promptTime_ < 0 && now - stageStart_ > promptBound) {
+            breach("no \"Druk op een toets\" within " + std::to_string(promptBound) + " s");
         }
         checkLeavingInTime(now);
     }
@@ -289,7 +295,10 @@ private:
         if (now - stageStart_ > gameBound()) breach("the game lasts longer than " + std::to_string(gameBound()) + " s");
     }
 
-    double gameBound() const { return soak::gameSecondsBound + soak::secondsPerBlinkBound * blinks_; }
+    double gameBound() const {
+        return soak::countsInAGame * (soak::countedSecond + soak::pollsPerCount * pollSeconds()) + soak::gameStartAndEnd +
+               (soak::blinkBound + soak::pollsPerCount * pollSeconds()) * blinks_;
+    }
 
     void countNewTones() {
         const auto& log = machine_.toneLog();
@@ -306,7 +315,8 @@ private:
     }
 
     double leavingBound() const {
-        return stage_ == Stage::game ? soak::gameLeavingBound : soak::menuLeavingBound;
+        const double discarding = soak::discardingPolls * pollSeconds();
+        return discarding + (stage_ == Stage::game ? soak::gameLeavingBound : soak::menuLeavingBound);
     }
 
     void checkLeavingInTime(double now) {
