@@ -23,16 +23,16 @@ set(korval_icons)
 foreach(size IN LISTS korval_icon_sizes)
   list(APPEND korval_icons ${korval_pictures_dir}/korval-${size}.png)
 endforeach()
-set(korval_screenshot ${korval_pictures_dir}/screenshot-title.png)
+set(korval_screenshots ${korval_pictures_dir}/screenshot-title.png ${korval_pictures_dir}/screenshot-game.png)
 add_custom_command(
-  OUTPUT ${korval_icons} ${korval_screenshot}
+  OUTPUT ${korval_icons} ${korval_screenshots}
   COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:korval-sim> -DICON_TOOL=$<TARGET_FILE:korval-icon>
           -DOUTPUT_DIR=${korval_pictures_dir} "-DSIZES=${korval_icon_sizes}"
           -P ${CMAKE_SOURCE_DIR}/packaging/draw-pictures.cmake
   DEPENDS korval-sim korval-icon ${CMAKE_SOURCE_DIR}/packaging/draw-pictures.cmake
-  COMMENT "Drawing the icons from the title screen"
+  COMMENT "Drawing the icons and the screenshots with korval-sim"
   VERBATIM)
-add_custom_target(korval-pictures ALL DEPENDS ${korval_icons} ${korval_screenshot})
+add_custom_target(korval-pictures ALL DEPENDS ${korval_icons} ${korval_screenshots})
 
 set(korval_packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/korval.6.in ${korval_packaging_dir}/korval.6 @ONLY)
@@ -48,7 +48,7 @@ endforeach()
 install(FILES ${korval_packaging_dir}/korval.6 ${korval_packaging_dir}/korval-sim.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${korval_packaging_dir}/${korval_metainfo_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES README.md ${korval_screenshot} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES README.md ${korval_screenshots} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korval)

@@ -1,6 +1,7 @@
 # Draws the pictures the desktop needs from the program itself: runs korval-sim to the title
-# screen, takes the frame buffer once the outline stands (before the towns' points come), turns
-# it into the icons, and keeps the whole title screen as the screenshot.
+# screen, takes the frame buffer once the outline stands (before the towns' points come) and
+# turns it into the icons; keeps the whole title screen and a game just begun as screenshots.
+# Each screen throws away the keys typed ahead, so every key waits for its screen.
 #
 #   cmake -DSIM=korval-sim -DICON_TOOL=korval-icon -DOUTPUT_DIR=dir -DSIZES="32;48" -P draw-pictures.cmake
 
@@ -18,12 +19,21 @@ file(WRITE "${commands}"
   "pixels ${frame}\n"
   "until-clear\n"
   "pixels ${OUTPUT_DIR}/screenshot-title.png\n"
+  "until MAAK UW KEUZE\n"
+  "run 0.5\n"
+  "key 1\n"
+  "until Niveau 2\n"
+  "run 0.5\n"
+  "key 1\n"
+  "until Wijs aan:\n"
+  "run 2\n"
+  "pixels ${OUTPUT_DIR}/screenshot-game.png\n"
   "quit\n")
 execute_process(COMMAND "${SIM}" INPUT_FILE "${commands}" OUTPUT_VARIABLE replies RESULT_VARIABLE status)
 string(REGEX MATCHALL "\"width\":720" pictures "${replies}")
 list(LENGTH pictures pictureCount)
-if(NOT status EQUAL 0 OR NOT pictureCount EQUAL 2)
-  message(FATAL_ERROR "korval-sim did not show the title screen (status ${status}):\n${replies}")
+if(NOT status EQUAL 0 OR NOT pictureCount EQUAL 3)
+  message(FATAL_ERROR "korval-sim did not show the title screen and a game (status ${status}):\n${replies}")
 endif()
 
 foreach(size IN LISTS SIZES)

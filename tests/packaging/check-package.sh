@@ -46,6 +46,7 @@ expected=(
   usr/share/metainfo/nl.korval.Korval.metainfo.xml
   usr/share/doc/korval/README.md
   usr/share/doc/korval/screenshot-title.png
+  usr/share/doc/korval/screenshot-game.png
 )
 for size in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/korval.png"); done
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./||')
