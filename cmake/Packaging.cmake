@@ -56,10 +56,12 @@ set(CPACK_PACKAGE_VENDOR "Het team Korval")
 set(CPACK_PACKAGE_CONTACT "Het team Korval <team@korval.nl>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "geography game: find the towns of Korval on the map")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Korval is a geography game from the days of one-colour PC screens. It draws the outline of
-the country Korval and names one town after another, and the player steers a small cross onto
-each town with the arrow keys within 150 seconds. All its texts are Dutch.
-The package also holds korval-sim, the game on a simulated machine driven by commands.")
+    "Korval is a geography game from the days of one-colour PC screens. It draws
+the outline of the country Korval and names one town after another, and the
+player steers a small cross onto each town with the arrow keys within 150
+seconds. All its texts are Dutch.
+The package also holds korval-sim, the game on a simulated machine driven by
+commands.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
