@@ -18,21 +18,20 @@ add_executable(korval-icon ${CMAKE_SOURCE_DIR}/packaging/icon/korval_icon.cpp)
 target_include_directories(korval-icon PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(korval-icon PRIVATE ZLIB::ZLIB korval_warnings)
 
-set(korval_pictures_dir ${CMAKE_BINARY_DIR}/pictures)
+set(korval_icons_dir ${CMAKE_BINARY_DIR}/icons)
 set(korval_icons)
 foreach(size IN LISTS korval_icon_sizes)
-  list(APPEND korval_icons ${korval_pictures_dir}/korval-${size}.png)
+  list(APPEND korval_icons ${korval_icons_dir}/korval-${size}.png)
 endforeach()
-set(korval_screenshots ${korval_pictures_dir}/screenshot-title.png ${korval_pictures_dir}/screenshot-game.png)
 add_custom_command(
-  OUTPUT ${korval_icons} ${korval_screenshots}
+  OUTPUT ${korval_icons}
   COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:korval-sim> -DICON_TOOL=$<TARGET_FILE:korval-icon>
-          -DOUTPUT_DIR=${korval_pictures_dir} "-DSIZES=${korval_icon_sizes}"
-          -P ${CMAKE_SOURCE_DIR}/packaging/draw-pictures.cmake
-  DEPENDS korval-sim korval-icon ${CMAKE_SOURCE_DIR}/packaging/draw-pictures.cmake
-  COMMENT "Drawing the icons and the screenshots with korval-sim"
+          -DOUTPUT_DIR=${korval_icons_dir} "-DSIZES=${korval_icon_sizes}"
+          -P ${CMAKE_SOURCE_DIR}/packaging/draw-icons.cmake
+  DEPENDS korval-sim korval-icon ${CMAKE_SOURCE_DIR}/packaging/draw-icons.cmake
+  COMMENT "Drawing the icons from the title screen"
   VERBATIM)
-add_custom_target(korval-pictures ALL DEPENDS ${korval_icons} ${korval_screenshots})
+add_custom_target(korval-icons ALL DEPENDS ${korval_icons})
 
 set(korval_packaging_dir ${CMAKE_BINARY_DIR}/packaging)
 configure_file(packaging/korval.6.in ${korval_packaging_dir}/korval.6 @ONLY)
@@ -42,13 +41,15 @@ configure_file(packaging/${korval_metainfo_id}.metainfo.xml.in ${korval_packagin
 install(TARGETS korval korval-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES packaging/korval.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size IN LISTS korval_icon_sizes)
-  install(FILES ${korval_pictures_dir}/korval-${size}.png
+  install(FILES ${korval_icons_dir}/korval-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME korval.png)
 endforeach()
 install(FILES ${korval_packaging_dir}/korval.6 ${korval_packaging_dir}/korval-sim.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${korval_packaging_dir}/${korval_metainfo_id}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES README.md ${korval_screenshots} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README with the pictures it shows.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY docs/screens DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korval)

@@ -45,9 +45,10 @@ expected=(
   usr/share/man/man6/korval-sim.6
   usr/share/metainfo/nl.korval.Korval.metainfo.xml
   usr/share/doc/korval/README.md
-  usr/share/doc/korval/screenshot-title.png
-  usr/share/doc/korval/screenshot-game.png
 )
+# The pictures the README shows lie beside it.
+readme_pictures=$(grep -o 'docs/screens/[A-Za-z0-9_-]*\.png' "$(dirname "$0")/../../README.md" | sort -u)
+for picture in $readme_pictures; do expected+=("usr/share/doc/korval/$picture"); done
 for size in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/korval.png"); done
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./||')
 for file in "${expected[@]}"; do
