@@ -1,0 +1,132 @@
+#include "platform/sdl/sdl_display.h"
+
+#include "platform/sdl/text_picture.h"
+
+namespace korval {
+
+namespace {
+constexpr const char* windowTitle = "Korval";
+constexpr double desktopShare = 0.8;
+constexpr int shapeWidth = 4;
+constexpr int shapeHeight = 3;
+constexpr int fallbackWidth = 960;
+constexpr int fallbackHeight = 720;
+constexpr int fallbackRefreshHz = 60;
+constexpr int bytesPerPixel = 4;
+constexpr Uint32 stagingFormat = SDL_PIXELFORMAT_XRGB8888;
+
+// The largest 4:3 window of at most 80% of the desktop.
+void defaultWindowSize(int& width, int& height) {
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0) {
+        width = fallbackWidth;
+        height = fallbackHeight;
+        return;
+    }
+    const PictureArea area = pictureAreaIn(static_cast<int>(desktop.w * desktopShare),
+                                           static_cast<int>(desktop.h * desktopShare));
+    width = area.width - area.width % shapeWidth;
+    height = width / shapeWidth * shapeHeight;
+}
+}  // namespace
+
+Rgb phosphorColour(Phosphor phosphor) {
+    switch (phosphor) {
+        case Phosphor::green: return {51, 255, 102};
+        case Phosphor::amber: return {255, 176, 0};
+        case Phosphor::white: break;
+    }
+    return {255, 255, 255};
+}
+
+SdlDisplay::SdlDisplay(Phosphor phosphor, bool fullScreen) : phosphor_(phosphorColour(phosphor)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    int width = 0;
+    int height = 0;
+    defaultWindowSize(width, height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ == nullptr) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    SDL_StartTextInput();
+}
+
+SdlDisplay::~SdlDisplay() { close(); }
+
+void SdlDisplay::close() {
+    if (window_ == nullptr) return;
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+double SdlDisplay::refreshSeconds() const {
+    SDL_DisplayMode mode{};
+    const int index = window_ != nullptr ? SDL_GetWindowDisplayIndex(window_) : 0;
+    const int hz = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : fallbackRefreshHz;
+    return 1.0 / hz;
+}
+
+void SdlDisplay::switchFullScreen() {
+    if (window_ == nullptr) return;
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    redrawNeeded_ = true;
+}
+
+void SdlDisplay::handle(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_EXPOSED ||
+        event.event == SDL_WINDOWEVENT_RESTORED) {
+        redrawNeeded_ = true;
+    }
+}
+
+void SdlDisplay::fitTo(SDL_Surface* surface, int sourceWidth, int sourceHeight, bool textMode) {
+    const bool newSize = scaler_.fit(sourceWidth, sourceHeight, surface->w, surface->h);
+    if (newSize || redrawNeeded_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (newSize || textMode != paletteForText_ || surface->format != paletteFormat_) {
+        const SDL_PixelFormat* format = surface->format;
+        palette_ = paletteTowards(textMode ? textGrey : phosphor_,
+                                  [format](Rgb c) { return SDL_MapRGB(format, c.red, c.green, c.blue); });
+        paletteForText_ = textMode;
+        paletteFormat_ = format;
+    }
+}
+
+void SdlDisplay::show(const DisplaySurface& display) {
+    const bool textMode = display.mode == 0;
+    if (window_ == nullptr || (!textMode && display.pixels.empty())) return;
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
+    if (windowSurface == nullptr) return;
+    if (windowSurface->format->BytesPerPixel != bytesPerPixel) {
+        if (staging_ == nullptr || staging_->w != windowSurface->w || staging_->h != windowSurface->h) {
+            if (staging_ != nullptr) SDL_FreeSurface(staging_);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, windowSurface->w, windowSurface->h, 0, stagingFormat);
+            if (staging_ == nullptr) return;
+        }
+    }
+    SDL_Surface* target = windowSurface->format->BytesPerPixel == bytesPerPixel ? windowSurface : staging_;
+
+    const std::uint8_t* source = display.pixels.data();
+    if (textMode) {
+        drawTextPicture(display, textPicture_);
+        source = textPicture_.data();
+    }
+    fitTo(target, textMode ? textPictureWidth : display.width, textMode ? textPictureHeight : display.height, textMode);
+
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    scaler_.draw(source, palette_, static_cast<std::uint32_t*>(target->pixels), target->pitch / bytesPerPixel);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (target != windowSurface) SDL_BlitSurface(target, nullptr, windowSurface, nullptr);
+    SDL_UpdateWindowSurface(window_);
+    redrawNeeded_ = false;
+}
+
+}  // namespace korval
