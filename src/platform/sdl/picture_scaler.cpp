@@ -72,10 +72,20 @@ void PictureScaler::blendRow(const std::uint8_t* sourceRow, std::vector<std::uin
 
 void PictureScaler::draw(const std::uint8_t* source, const Palette& palette, std::uint32_t* window, int windowPitch) {
     const auto sourceRow = [&](int y) { return source + static_cast<std::ptrdiff_t>(y) * sourceWidth_; };
+    const auto targetRow = [&](std::size_t y) {
+        return window + static_cast<std::ptrdiff_t>(area_.y + static_cast<int>(y)) * windowPitch + area_.x;
+    };
     int upperSource = -1;
     int lowerSource = -1;
     for (std::size_t y = 0; y < rows_.size(); ++y) {
         const ScaleTap& tap = rows_[y];
+        std::uint32_t* out = targetRow(y);
+        // A row that takes from the source as the row above it did is a copy of it.
+        if (y > 0 && tap.first == rows_[y - 1].first && tap.second == rows_[y - 1].second &&
+            tap.secondWeight == rows_[y - 1].secondWeight) {
+            std::copy_n(targetRow(y - 1), columns_.size(), out);
+            continue;
+        }
         // Consecutive target rows mostly share their source rows, so each is blended across once.
         if (tap.first != upperSource) {
             if (tap.first == lowerSource) {
@@ -86,11 +96,14 @@ void PictureScaler::draw(const std::uint8_t* source, const Palette& palette, std
             }
             upperSource = tap.first;
         }
+        if (tap.secondWeight == 0) {
+            for (std::size_t x = 0; x < columns_.size(); ++x) out[x] = palette[upperRow_[x]];
+            continue;
+        }
         if (tap.second != lowerSource) {
             blendRow(sourceRow(tap.second), lowerRow_);
             lowerSource = tap.second;
         }
-        std::uint32_t* out = window + static_cast<std::ptrdiff_t>(area_.y + static_cast<int>(y)) * windowPitch + area_.x;
         for (std::size_t x = 0; x < columns_.size(); ++x) {
             const int level =
                 (upperRow_[x] * (ScaleTap::fullWeight - tap.secondWeight) + lowerRow_[x] * tap.secondWeight) /

@@ -40,6 +40,9 @@ Rgb phosphorColour(Phosphor phosphor) {
 }
 
 SdlDisplay::SdlDisplay(Phosphor phosphor, bool fullScreen) : phosphor_(phosphorColour(phosphor)) {
+    // The window surface in plain memory, not through a texture of a graphics driver: the picture
+    // is small and changes seldom, and a renderer would cost far more memory than it saves time.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
     int width = 0;
     int height = 0;

@@ -19,6 +19,8 @@ constexpr double changingPictureYield = 0.001;
 // While tones sound, a wait ends this soon so that the program sees a place come free.
 constexpr double toneWatchInterval = 0.005;
 constexpr double millisecondsPerSecond = 1000.0;
+// Work given again within this time continues the work before it.
+constexpr double continuedWorkGap = 0.1;
 }  // namespace
 
 SdlSession::SdlSession() { SDL_Init(SDL_INIT_EVENTS); }
@@ -72,7 +74,11 @@ void SdlPlatform::poll() {
 }
 
 void SdlPlatform::spendTime(double seconds) {
-    const double deadline = steadySecondsNow() + seconds;
+    // Work given one after another (the items of the loading) takes its total time: what drawing
+    // and showing took beyond an item's time is taken off the next one.
+    const double start = steadySecondsNow();
+    const double deadline = (start - spentUntil_ < continuedWorkGap ? spentUntil_ : start) + seconds;
+    spentUntil_ = deadline;
     for (double now = steadySecondsNow(); now < deadline; now = steadySecondsNow()) {
         takeEvents(now);
         presentIfDue(now);

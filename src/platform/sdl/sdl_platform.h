@@ -68,6 +68,8 @@ private:
     std::uint32_t tickAtLastPoll_ = 0;
     std::uint64_t changesAtLastPoll_ = 0;
 
+    double spentUntil_ = 0;
+
     bool quitRequested_ = false;
     bool quitDelivered_ = false;
 };
