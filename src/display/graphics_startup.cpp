@@ -1,10 +1,109 @@
 #include "display/graphics_startup.h"
 
+#include <string_view>
+
 #include "app/program.h"
+#include "services/errors.h"
+#include "services/numbers.h"
 
 namespace korval {
 
-// Placeholder until the graphics start-up lands.
-void startGraphics(Program&) {}
+namespace {
+
+constexpr int textMode = 0;
+constexpr int largeGraphicsMode = 3;  // 720x348
+constexpr int smallGraphicsMode = 2;  // 640x200
+constexpr int textForeground = 7;
+constexpr int textBackground = 0;
+constexpr int foregroundColour = 1;
+constexpr int erasingColour = 0;
+
+constexpr std::string_view noGraphicsMessage = "Grafische kaart niet gevonden";
+constexpr int noGraphicsMessageRow = 1;
+constexpr int noGraphicsMessageColumn = 1;
+constexpr int noGraphicsStatus = 1;
+
+// Both sprites are captured from the square of 10 units around this point.
+constexpr WorldPoint spriteCentre{180, 5180};
+constexpr double spriteHalfSide = 5;
+constexpr double townDotRadius = 4.5;
+
+constexpr WorldPoint spriteLowerLeft{spriteCentre.x - spriteHalfSide, spriteCentre.y - spriteHalfSide};
+constexpr WorldPoint spriteUpperRight{spriteCentre.x + spriteHalfSide, spriteCentre.y + spriteHalfSide};
+constexpr WorldPoint spriteUpperLeft{spriteCentre.x - spriteHalfSide, spriteCentre.y + spriteHalfSide};
+constexpr WorldPoint spriteLowerRight{spriteCentre.x + spriteHalfSide, spriteCentre.y - spriteHalfSide};
+
+// The start-up's error trap: a failing operation leaves its code in lastError, and the start-up
+// goes on with the operation after it.
+template <typename Operation>
+void trapped(ProgramState& state, Operation operation) {
+    try {
+        operation();
+    } catch (const ServiceError& error) {
+        state.lastError = toInt16(error.code);
+    }
+}
+
+void showBlankTextScreen(Program& program) {
+    auto& screen = program.screen;
+    trapped(program.state, [&] { screen.setDisplayMode(textMode); });
+    trapped(program.state, [&] { screen.setColours(textForeground, textBackground); });
+    trapped(program.state, [&] { screen.clearScreen(); });
+}
+
+bool trySetDisplayMode(Program& program, int mode) {
+    program.state.lastError = 0;
+    trapped(program.state, [&] { program.screen.setDisplayMode(mode); });
+    return program.state.lastError == 0;
+}
+
+[[noreturn]] void endWithoutGraphics(Program& program) {
+    showBlankTextScreen(program);
+    trapped(program.state, [&] {
+        program.screen.writeAt(noGraphicsMessageRow, noGraphicsMessageColumn, noGraphicsMessage);
+    });
+    throw ProgramEnd{noGraphicsStatus};
+}
+
+void chooseGraphicsMode(Program& program) {
+    showBlankTextScreen(program);
+    if (trySetDisplayMode(program, largeGraphicsMode)) return;
+    if (trySetDisplayMode(program, smallGraphicsMode)) return;
+    endWithoutGraphics(program);
+}
+
+void drawCross(Screen& screen, int colour) {
+    screen.drawLine(spriteLowerLeft, spriteUpperRight, colour);
+    screen.drawLine(spriteUpperLeft, spriteLowerRight, colour);
+}
+
+void buildCursorSprite(Program& program) {
+    auto& screen = program.screen;
+    drawCross(screen, foregroundColour);
+    screen.captureImage(spriteLowerLeft, spriteUpperRight, program.state.cursorSprite);
+    drawCross(screen, erasingColour);
+}
+
+void buildTownDotSprite(Program& program) {
+    auto& screen = program.screen;
+    screen.drawCircle(spriteCentre, townDotRadius);
+    screen.floodFill(spriteCentre);
+    screen.captureImage(spriteLowerLeft, spriteUpperRight, program.state.townDotSprite);
+}
+
+}  // namespace
+
+void setMapWindow(Screen& screen) { screen.setWorldWindow(worldWindowTopLeft, worldWindowBottomRight, YAxis::up); }
+
+void startGraphics(Program& program) {
+    auto& screen = program.screen;
+    chooseGraphicsMode(program);
+    setMapWindow(screen);
+    screen.clearScreen();
+    buildCursorSprite(program);
+    buildTownDotSprite(program);
+    screen.clearScreen();
+    program.random.seedRandom(program.clock.clockSeconds());
+}
 
 }  // namespace korval

@@ -1,13 +1,68 @@
 #include "mapdata/data_reader.h"
 
 #include "services/errors.h"
+#include "services/text_ops.h"
 
 namespace korval {
 
-// Placeholder until the data reader lands.
+namespace {
+constexpr char endOfData = '\x1a';
+constexpr char carriageReturn = '\r';
+constexpr char quote = '"';
+constexpr char comma = ',';
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+struct DataReader::Item {
+    std::string text;
+    bool quoted = false;
+};
+
 void DataReader::restartData() { position_ = 0; }
-double DataReader::readDataNumber() { throw ServiceError{errorCode::outOfData}; }
-std::string DataReader::readDataText() { throw ServiceError{errorCode::outOfData}; }
-std::string_view builtInDataText() { return "\x1a"; }
+
+double DataReader::readDataNumber() {
+    const Item item = readItem();
+    if (item.quoted) throw ServiceError{errorCode::syntax};
+    return textToNumber(item.text);
+}
+
+std::string DataReader::readDataText() { return readItem().text; }
+
+// A text without its end-of-data byte ends in the same way as one with it.
+bool DataReader::atEndOfData() const { return position_ >= text_.size() || text_[position_] == endOfData; }
+
+DataReader::Item DataReader::readItem() {
+    if (atEndOfData()) throw ServiceError{errorCode::outOfData};
+    while (!atEndOfData() && isBlank(text_[position_])) ++position_;
+    if (!atEndOfData() && text_[position_] == quote) return readQuotedItem();
+    return readUnquotedItem();
+}
+
+DataReader::Item DataReader::readQuotedItem() {
+    ++position_;
+    Item item{.text = {}, .quoted = true};
+    while (!atEndOfData() && text_[position_] != quote && text_[position_] != carriageReturn) {
+        item.text += text_[position_++];
+    }
+    if (atEndOfData()) return item;
+    if (text_[position_++] == carriageReturn) return item;
+    while (!atEndOfData()) {
+        const char c = text_[position_++];
+        if (c == comma || c == carriageReturn) break;
+    }
+    return item;
+}
+
+DataReader::Item DataReader::readUnquotedItem() {
+    Item item;
+    while (!atEndOfData()) {
+        const char c = text_[position_++];
+        if (c == comma || c == carriageReturn) break;
+        item.text += c;
+    }
+    while (!item.text.empty() && item.text.back() == ' ') item.text.pop_back();
+    return item;
+}
 
 }  // namespace korval

@@ -20,6 +20,13 @@ public:
     std::string readDataText();
 
 private:
+    struct Item;
+
+    bool atEndOfData() const;
+    Item readItem();
+    Item readQuotedItem();
+    Item readUnquotedItem();
+
     std::string_view text_;
     std::size_t position_ = 0;
 };

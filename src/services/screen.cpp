@@ -1,36 +1,390 @@
 #include "services/screen.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "services/ellipse_raster.h"
 #include "services/errors.h"
+#include "services/flood_fill.h"
+#include "services/font.h"
+#include "services/line_raster.h"
+#include "services/numbers.h"
 
 namespace korval {
 
-// Placeholder bodies until the screen service lands.
+namespace {
+
+constexpr int textMode = 0;
+constexpr int defaultForeground = 7;
+constexpr int defaultBackground = 0;
+constexpr int maxTextForeground = 31;
+constexpr int maxTextBackground = 15;
+constexpr int lastScrollingRow = 24;  // rows 1 to 24 scroll; row 25 stays
+constexpr char blank = ' ';
+constexpr char fieldPlace = '#';
+constexpr char tooWideMark = '%';
+constexpr int bitsPerByte = 8;
+constexpr std::size_t spriteHeaderWords = 2;
+constexpr std::size_t spriteBytes = (SpriteImage::words - spriteHeaderWords) * 2;
+constexpr unsigned glyph8LeftBit = 7;
+constexpr unsigned glyph9LeftBit = 8;
+// Pixel coordinates are held within this distance of the screen: further out a double no longer
+// tells neighbouring pixels apart.
+constexpr double farthestPixel = 4503599627370496.0;  // 2^52
+
+const DisplayModeInfo mode2Info{640, 200, 8, 8, 5.0 / 12.0};
+const DisplayModeInfo mode3Info{720, 348, 9, 14, 0.75};
+
+void checkRange(bool inRange) {
+    if (!inRange) throw ServiceError{errorCode::illegalFunctionCall};
+}
+
+void checkColour(int colour) { checkRange(colour == 0 || colour == 1); }
+
+long long toPixelCoordinate(double v) {
+    const double rounded = roundHalfEven(v);
+    if (!(rounded > -farthestPixel)) return static_cast<long long>(-farthestPixel);
+    if (!(rounded < farthestPixel)) return static_cast<long long>(farthestPixel);
+    return static_cast<long long>(rounded);
+}
+
+std::size_t spriteRowBytes(int width) { return static_cast<std::size_t>(width + bitsPerByte - 1) / bitsPerByte; }
+
+bool spriteFits(int width, int height) {
+    return width >= 0 && height >= 0 && spriteRowBytes(width) * static_cast<std::size_t>(height) <= spriteBytes;
+}
+
+std::uint8_t spriteByte(const SpriteImage& image, std::size_t index) {
+    const std::uint16_t word = image.data[spriteHeaderWords + index / 2];
+    return static_cast<std::uint8_t>(index % 2 == 0 ? word & 0xFF : word >> 8);
+}
+
+void setSpriteByte(SpriteImage& image, std::size_t index, std::uint8_t value) {
+    std::uint16_t& word = image.data[spriteHeaderWords + index / 2];
+    if (index % 2 == 0) {
+        word = static_cast<std::uint16_t>((word & 0xFF00) | value);
+    } else {
+        word = static_cast<std::uint16_t>((word & 0x00FF) | (value << 8));
+    }
+}
+
+bool spriteBit(const SpriteImage& image, int x, int y) {
+    const std::size_t index = static_cast<std::size_t>(y) * spriteRowBytes(image.width()) + static_cast<std::size_t>(x / bitsPerByte);
+    return (spriteByte(image, index) >> (bitsPerByte - 1 - x % bitsPerByte)) & 1;
+}
+
+// The number's digits after the literal of a "Score :####" format, or code 5 for a format
+// without places or with text after them.
+std::string numberFieldText(std::string_view format, double n) {
+    const std::size_t firstPlace = format.find(fieldPlace);
+    checkRange(firstPlace != std::string_view::npos && format.find_first_not_of(fieldPlace, firstPlace) == std::string_view::npos);
+    const std::size_t places = format.size() - firstPlace;
+    const double rounded = roundHalfEven(n) + 0.0;  // + 0.0 turns -0 into 0
+    char digits[400];
+    std::snprintf(digits, sizeof digits, "%.0f", rounded);
+    const std::string number = digits;
+    std::string text(format.substr(0, firstPlace));
+    if (number.size() <= places) {
+        text.append(places - number.size(), blank);
+        text += number;
+    } else {
+        text += tooWideMark;
+        text += number;
+    }
+    return text;
+}
+
+}  // namespace
+
+const DisplayModeInfo& graphicsModeInfo(int mode) {
+    if (mode == 2) return mode2Info;
+    if (mode == 3) return mode3Info;
+    throw ServiceError{errorCode::illegalFunctionCall};
+}
+
+bool SpriteImage::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width() || y >= height() || !spriteFits(width(), height())) return false;
+    return spriteBit(*this, x, y);
+}
+
 Screen::Screen(Platform& platform) : platform_(platform) {
-    display_.textCells.fill({});
-    for (auto& row : display_.textCells) row.fill(' ');
+    for (auto& row : display_.textCells) row.fill(blank);
     platform_.attachDisplay(display_);
 }
-bool SpriteImage::pixel(int, int) const { return false; }
-const DisplayModeInfo& graphicsModeInfo(int) { throw ServiceError{errorCode::illegalFunctionCall}; }
-void Screen::setDisplayMode(int) {}
-void Screen::setColours(int, int) {}
-void Screen::clearScreen() {}
-void Screen::moveTextCursor(int, int) {}
-void Screen::setCursorVisible(bool) {}
-void Screen::writeText(std::string_view) {}
-void Screen::writeNewLine() {}
-void Screen::writeNumberField(std::string_view, double) {}
-void Screen::writeAt(int, int, std::string_view) {}
-void Screen::writeNumberFieldAt(int, int, std::string_view, double) {}
-void Screen::setWorldWindow(WorldPoint, WorldPoint, YAxis) {}
-PixelPoint Screen::toPixel(WorldPoint) const { return {}; }
-void Screen::drawLine(WorldPoint, WorldPoint, int) {}
-void Screen::drawBox(WorldPoint, WorldPoint, int) {}
-void Screen::fillBox(WorldPoint, WorldPoint, int) {}
-void Screen::setPoint(WorldPoint) {}
-void Screen::drawCircle(WorldPoint, double) {}
-void Screen::floodFill(WorldPoint) {}
-void Screen::captureImage(WorldPoint, WorldPoint, SpriteImage&) {}
-void Screen::putImage(WorldPoint, const SpriteImage&) {}
+
+void Screen::setDisplayMode(int mode) {
+    checkRange(mode == textMode || mode == 2 || mode == 3);
+    checkRange(platform_.offersDisplayMode(mode));
+    display_.mode = mode;
+    if (mode == textMode) {
+        resizeSurface(0, 0);
+    } else {
+        const DisplayModeInfo& info = graphicsModeInfo(mode);
+        resizeSurface(info.width, info.height);
+    }
+    for (auto& row : display_.textCells) row.fill(blank);
+    display_.cursorRow = 1;
+    display_.cursorColumn = 1;
+    display_.cursorVisible = false;
+    display_.textForeground = defaultForeground;
+    display_.textBackground = defaultBackground;
+    window_ = {};
+    ++display_.changes;
+}
+
+void Screen::resizeSurface(int width, int height) {
+    display_.width = width;
+    display_.height = height;
+    display_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+}
+
+void Screen::setColours(int foreground, int background) {
+    checkRange(!isGraphics());
+    checkRange(foreground >= 0 && foreground <= maxTextForeground);
+    checkRange(background >= 0 && background <= maxTextBackground);
+    display_.textForeground = foreground;
+    display_.textBackground = background;
+    ++display_.changes;
+}
+
+void Screen::clearScreen() {
+    platform_.aboutToClear();
+    std::fill(display_.pixels.begin(), display_.pixels.end(), 0);
+    for (auto& row : display_.textCells) row.fill(blank);
+    display_.cursorRow = 1;
+    display_.cursorColumn = 1;
+    ++display_.changes;
+}
+
+void Screen::moveTextCursor(int row, int column) {
+    checkRange(row >= 1 && row <= textRows && column >= 1 && column <= textColumns);
+    display_.cursorRow = row;
+    display_.cursorColumn = column;
+    ++display_.changes;
+}
+
+void Screen::setCursorVisible(bool visible) {
+    display_.cursorVisible = visible;
+    ++display_.changes;
+}
+
+void Screen::writeText(std::string_view text) {
+    const int restOfRow = std::max(0, textColumns - display_.cursorColumn + 1);
+    if (text.size() > static_cast<std::size_t>(restOfRow) && text.size() <= static_cast<std::size_t>(textColumns)) lineEnd();
+    if (!text.empty() && display_.cursorColumn > textColumns) lineEnd();
+    const int firstRow = display_.cursorRow;
+    const int firstColumn = display_.cursorColumn;
+    for (char c : text) putCharacter(c);
+    ++display_.changes;
+    platform_.textWritten(firstRow, firstColumn, text);
+}
+
+void Screen::putCharacter(char c) {
+    if (display_.cursorColumn > textColumns) lineEnd();
+    const int row = display_.cursorRow;
+    const int column = display_.cursorColumn;
+    display_.textCells[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = c;
+    if (isGraphics()) drawGlyph(row, column, c);
+    ++display_.cursorColumn;
+}
+
+// The whole cell: glyph pixels 1, the others 0; the screen's bottom edge cuts row 25 in mode 3.
+void Screen::drawGlyph(int row, int column, char c) {
+    const DisplayModeInfo& info = graphicsModeInfo(display_.mode);
+    const auto code = static_cast<unsigned char>(c);
+    const int left = (column - 1) * info.cellWidth;
+    const int top = (row - 1) * info.cellHeight;
+    for (int y = 0; y < info.cellHeight && top + y < display_.height; ++y) {
+        unsigned bits = 0;
+        unsigned leftBit = 0;
+        if (display_.mode == 2) {
+            bits = glyph8x8(code)[static_cast<std::size_t>(y)];
+            leftBit = glyph8LeftBit;
+        } else {
+            bits = glyph9x14(code)[static_cast<std::size_t>(y)];
+            leftBit = glyph9LeftBit;
+        }
+        for (int x = 0; x < info.cellWidth; ++x) setPixel(left + x, top + y, (bits >> (leftBit - static_cast<unsigned>(x))) & 1);
+    }
+}
+
+void Screen::writeNewLine() {
+    lineEnd();
+    ++display_.changes;
+}
+
+void Screen::lineEnd() {
+    display_.cursorColumn = 1;
+    if (display_.cursorRow >= lastScrollingRow) {
+        scrollTextUp();
+        display_.cursorRow = lastScrollingRow;
+    } else {
+        ++display_.cursorRow;
+    }
+}
+
+// Rows 2 to 24 move up one row, text and pixels alike; row 24 comes up blank.
+void Screen::scrollTextUp() {
+    auto& cells = display_.textCells;
+    std::copy(cells.begin() + 1, cells.begin() + lastScrollingRow, cells.begin());
+    cells[lastScrollingRow - 1].fill(blank);
+    if (!isGraphics()) return;
+    const auto rowPixels = static_cast<std::size_t>(graphicsModeInfo(display_.mode).cellHeight) * static_cast<std::size_t>(display_.width);
+    const auto scrolled = display_.pixels.begin();
+    std::copy(scrolled + static_cast<std::ptrdiff_t>(rowPixels), scrolled + static_cast<std::ptrdiff_t>(rowPixels * lastScrollingRow), scrolled);
+    std::fill(scrolled + static_cast<std::ptrdiff_t>(rowPixels * (lastScrollingRow - 1)), scrolled + static_cast<std::ptrdiff_t>(rowPixels * lastScrollingRow), 0);
+}
+
+void Screen::writeNumberField(std::string_view format, double n) { writeText(numberFieldText(format, n)); }
+
+void Screen::writeAt(int row, int column, std::string_view text) {
+    moveTextCursor(row, column);
+    setCursorVisible(false);
+    writeText(text);
+}
+
+void Screen::writeNumberFieldAt(int row, int column, std::string_view format, double n) {
+    moveTextCursor(row, column);
+    setCursorVisible(false);
+    writeNumberField(format, n);
+}
+
+void Screen::setWorldWindow(WorldPoint corner1, WorldPoint corner2, YAxis yAxis) {
+    const double xMin = std::min(corner1.x, corner2.x);
+    const double xMax = std::max(corner1.x, corner2.x);
+    const double yMin = std::min(corner1.y, corner2.y);
+    const double yMax = std::max(corner1.y, corner2.y);
+    checkRange(xMin != xMax && yMin != yMax);
+    window_.set = true;
+    window_.xMin = xMin;
+    window_.yMin = yMin;
+    window_.scaleX = (display_.width - 1) / (xMax - xMin);
+    window_.scaleY = (display_.height - 1) / (yMax - yMin);
+    window_.yAxis = yAxis;
+}
+
+long long Screen::pixelX(double x) const {
+    if (!window_.set) return toPixelCoordinate(x);
+    return toPixelCoordinate((x - window_.xMin) * window_.scaleX);
+}
+
+long long Screen::pixelY(double y) const {
+    if (!window_.set) return toPixelCoordinate(y);
+    const double down = (y - window_.yMin) * window_.scaleY;
+    if (window_.yAxis == YAxis::down) return toPixelCoordinate(down);
+    return toPixelCoordinate((display_.height - 1) - down);
+}
+
+PixelPoint Screen::toPixel(WorldPoint p) const { return {pixelX(p.x), pixelY(p.y)}; }
+
+bool Screen::isOnScreen(PixelPoint p) const { return p.x >= 0 && p.y >= 0 && p.x < display_.width && p.y < display_.height; }
+
+void Screen::setPixel(long long x, long long y, int colour) {
+    if (!isOnScreen({x, y})) return;
+    display_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(display_.width) + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(colour);
+}
+
+void Screen::plotLine(PixelPoint from, PixelPoint to, int colour) {
+    forEachLinePixelOnScreen(from, to, display_.width, display_.height, [&](long long x, long long y) { setPixel(x, y, colour); });
+}
+
+// The rectangle between the corners, both included, as far as it lies on the screen.
+void Screen::fillPixels(PixelPoint corner1, PixelPoint corner2, int colour) {
+    const long long left = std::max(std::min(corner1.x, corner2.x), 0LL);
+    const long long right = std::min(std::max(corner1.x, corner2.x), static_cast<long long>(display_.width) - 1);
+    const long long top = std::max(std::min(corner1.y, corner2.y), 0LL);
+    const long long bottom = std::min(std::max(corner1.y, corner2.y), static_cast<long long>(display_.height) - 1);
+    for (long long y = top; y <= bottom; ++y) {
+        for (long long x = left; x <= right; ++x) setPixel(x, y, colour);
+    }
+}
+
+void Screen::drawLine(WorldPoint from, WorldPoint to, int colour) {
+    checkColour(colour);
+    plotLine(toPixel(from), toPixel(to), colour);
+    ++display_.changes;
+}
+
+void Screen::drawBox(WorldPoint corner1, WorldPoint corner2, int colour) {
+    checkColour(colour);
+    const PixelPoint a = toPixel(corner1);
+    const PixelPoint b = toPixel(corner2);
+    fillPixels(a, {b.x, a.y}, colour);
+    fillPixels({a.x, b.y}, b, colour);
+    fillPixels(a, {a.x, b.y}, colour);
+    fillPixels({b.x, a.y}, b, colour);
+    ++display_.changes;
+}
+
+void Screen::fillBox(WorldPoint corner1, WorldPoint corner2, int colour) {
+    checkColour(colour);
+    fillPixels(toPixel(corner1), toPixel(corner2), colour);
+    ++display_.changes;
+}
+
+void Screen::setPoint(WorldPoint p) {
+    const PixelPoint pixel = toPixel(p);
+    if (!isOnScreen(pixel)) return;
+    setPixel(pixel.x, pixel.y, 1);
+    ++display_.changes;
+}
+
+void Screen::drawCircle(WorldPoint centre, double radius) {
+    if (!isGraphics()) return;
+    const double across = radius * (window_.set ? window_.scaleX : 1.0);
+    const double upAndDown = across * graphicsModeInfo(display_.mode).circleAspect;
+    const PixelPoint c = toPixel(centre);
+    forEachEllipsePixel(c.x, c.y, toPixelCoordinate(across), toPixelCoordinate(upAndDown), [&](long long x, long long y) { setPixel(x, y, 1); });
+    ++display_.changes;
+}
+
+void Screen::floodFill(WorldPoint seed) {
+    const PixelPoint p = toPixel(seed);
+    fillFromSeed(display_, p.x, p.y);
+}
+
+void Screen::captureImage(WorldPoint corner1, WorldPoint corner2, SpriteImage& image) {
+    const PixelPoint a = toPixel(corner1);
+    const PixelPoint b = toPixel(corner2);
+    checkRange(isOnScreen(a) && isOnScreen(b));
+    const int left = static_cast<int>(std::min(a.x, b.x));
+    const int top = static_cast<int>(std::min(a.y, b.y));
+    const int width = static_cast<int>(std::max(a.x, b.x)) - left + 1;
+    const int height = static_cast<int>(std::max(a.y, b.y)) - top + 1;
+    checkRange(spriteFits(width, height));
+    image.data.fill(0);
+    image.data[0] = static_cast<std::uint16_t>(width);
+    image.data[1] = static_cast<std::uint16_t>(height);
+    const std::size_t rowBytes = spriteRowBytes(width);
+    for (int y = 0; y < height; ++y) {
+        for (std::size_t byte = 0; byte < rowBytes; ++byte) {
+            std::uint8_t value = 0;
+            for (int bit = 0; bit < bitsPerByte; ++bit) {
+                const int x = static_cast<int>(byte) * bitsPerByte + bit;
+                const bool lit = x < width && display_.pixel(left + x, top + y) != 0;
+                value = static_cast<std::uint8_t>((value << 1) | (lit ? 1 : 0));
+            }
+            setSpriteByte(image, static_cast<std::size_t>(y) * rowBytes + byte, value);
+        }
+    }
+}
+
+void Screen::putImage(WorldPoint topLeft, const SpriteImage& image) {
+    const PixelPoint p = toPixel(topLeft);
+    const int width = image.width();
+    const int height = image.height();
+    checkRange(spriteFits(width, height));
+    checkRange(isOnScreen(p) && p.x + width <= display_.width && p.y + height <= display_.height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!spriteBit(image, x, y)) continue;
+            auto& pixel = display_.pixels[static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(display_.width) + static_cast<std::size_t>(p.x + x)];
+            pixel ^= 1;
+        }
+    }
+    ++display_.changes;
+}
 
 }  // namespace korval

@@ -25,6 +25,8 @@ enum class YAxis { up, down };
 
 // A captured rectangle of pixels in a buffer of 101 16-bit words: the width and the height in
 // pixels, then each pixel row in whole bytes, 1 bit a pixel, the leftmost in the highest bit.
+// The bytes follow one another as in the PC's memory: byte 0 of the rows is the low byte of
+// word 2, byte 1 its high byte, byte 2 the low byte of word 3, and so on.
 struct SpriteImage {
     static constexpr std::size_t words = 101;
     std::array<std::uint16_t, words> data{};
@@ -83,6 +85,19 @@ public:
     void putImage(WorldPoint topLeft, const SpriteImage& image);
 
 private:
+    bool isGraphics() const { return display_.mode != 0; }
+    long long pixelX(double x) const;
+    long long pixelY(double y) const;
+    void resizeSurface(int width, int height);
+    void setPixel(long long x, long long y, int colour);
+    void plotLine(PixelPoint from, PixelPoint to, int colour);
+    void fillPixels(PixelPoint corner1, PixelPoint corner2, int colour);
+    bool isOnScreen(PixelPoint p) const;
+    void lineEnd();
+    void scrollTextUp();
+    void putCharacter(char c);
+    void drawGlyph(int row, int column, char c);
+
     struct WorldWindow {
         bool set = false;
         double xMin = 0, yMin = 0;
