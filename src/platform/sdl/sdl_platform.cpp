@@ -91,12 +91,12 @@ bool SdlPlatform::takeEvents(double now) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         typed = keyboard_.handle(event, now) || typed;
-        handle(event, now);
+        handle(event);
     }
     return keyboard_.repeat(now) || typed;
 }
 
-void SdlPlatform::handle(const SDL_Event& event, double /*now*/) {
+void SdlPlatform::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
             quitRequested_ = true;

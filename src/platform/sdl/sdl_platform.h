@@ -43,7 +43,7 @@ private:
 
     // Takes every waiting event; true when a key was typed.
     bool takeEvents(double now);
-    void handle(const SDL_Event& event, double now);
+    void handle(const SDL_Event& event);
     void endIfQuitRequested();
     bool pictureChanged() const;
     void presentIfDue(double now);
