@@ -1,6 +1,7 @@
 #include "services/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,6 +18,8 @@ namespace korval {
 namespace {
 
 constexpr int textMode = 0;
+constexpr int wideMode = 2;  // 640x200
+constexpr int tallMode = 3;  // 720x348
 constexpr int defaultForeground = 7;
 constexpr int defaultBackground = 0;
 constexpr int maxTextForeground = 31;
@@ -28,6 +31,7 @@ constexpr char tooWideMark = '%';
 constexpr int bitsPerByte = 8;
 constexpr std::size_t spriteHeaderWords = 2;
 constexpr std::size_t spriteBytes = (SpriteImage::words - spriteHeaderWords) * 2;
+constexpr int maxCellHeight = 14;
 constexpr unsigned glyph8LeftBit = 7;
 constexpr unsigned glyph9LeftBit = 8;
 // Pixel coordinates are held within this distance of the screen: further out a double no longer
@@ -99,8 +103,8 @@ std::string numberFieldText(std::string_view format, double n) {
 }  // namespace
 
 const DisplayModeInfo& graphicsModeInfo(int mode) {
-    if (mode == 2) return mode2Info;
-    if (mode == 3) return mode3Info;
+    if (mode == wideMode) return mode2Info;
+    if (mode == tallMode) return mode3Info;
     throw ServiceError{errorCode::illegalFunctionCall};
 }
 
@@ -115,7 +119,7 @@ Screen::Screen(Platform& platform) : platform_(platform) {
 }
 
 void Screen::setDisplayMode(int mode) {
-    checkRange(mode == textMode || mode == 2 || mode == 3);
+    checkRange(mode == textMode || mode == wideMode || mode == tallMode);
     checkRange(platform_.offersDisplayMode(mode));
     display_.mode = mode;
     if (mode == textMode) {
@@ -194,18 +198,18 @@ void Screen::putCharacter(char c) {
 void Screen::drawGlyph(int row, int column, char c) {
     const DisplayModeInfo& info = graphicsModeInfo(display_.mode);
     const auto code = static_cast<unsigned char>(c);
+    std::array<unsigned, maxCellHeight> rows{};
+    unsigned leftBit = glyph9LeftBit;
+    if (display_.mode == wideMode) {
+        std::ranges::copy(glyph8x8(code), rows.begin());
+        leftBit = glyph8LeftBit;
+    } else {
+        std::ranges::copy(glyph9x14(code), rows.begin());
+    }
     const int left = (column - 1) * info.cellWidth;
     const int top = (row - 1) * info.cellHeight;
-    for (int y = 0; y < info.cellHeight && top + y < display_.height; ++y) {
-        unsigned bits = 0;
-        unsigned leftBit = 0;
-        if (display_.mode == 2) {
-            bits = glyph8x8(code)[static_cast<std::size_t>(y)];
-            leftBit = glyph8LeftBit;
-        } else {
-            bits = glyph9x14(code)[static_cast<std::size_t>(y)];
-            leftBit = glyph9LeftBit;
-        }
+    for (int y = 0; y < info.cellHeight; ++y) {
+        const unsigned bits = rows[static_cast<std::size_t>(y)];
         for (int x = 0; x < info.cellWidth; ++x) setPixel(left + x, top + y, (bits >> (leftBit - static_cast<unsigned>(x))) & 1);
     }
 }
@@ -265,6 +269,8 @@ void Screen::setWorldWindow(WorldPoint corner1, WorldPoint corner2, YAxis yAxis)
     window_.yAxis = yAxis;
 }
 
+// In double precision: single precision gives the same pixel for every whole coordinate of the
+// program's windows, and double keeps far-off points apart.
 long long Screen::pixelX(double x) const {
     if (!window_.set) return toPixelCoordinate(x);
     return toPixelCoordinate((x - window_.xMin) * window_.scaleX);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@ std::vector<unsigned> rowsOf(unsigned char code) {
 
 const Cell kCells[] = {
     {"8x8", &rowsOf<glyph8x8>, 8},
+    {"9x14", &rowsOf<glyph9x14>, 9},
 };
 
 bool isPrintable(unsigned code) { return code >= kFirstPrintable && code <= kLastPrintable; }
@@ -61,13 +63,25 @@ TEST(Font, GlyphsStayInTheirCellAndLeaveTheRightmostColumnBlank) {
     }
 }
 
-TEST(Font, OnlyDescendersReachTheBottomRowOfThe8x8Cell) {
-    constexpr std::string_view descenders = ",;_gjpqy";
-    for (unsigned code = kFirstPrintable; code <= kLastPrintable; ++code) {
-        const bool descends = descenders.find(static_cast<char>(code)) != std::string_view::npos;
-        EXPECT_EQ(glyph8x8(static_cast<unsigned char>(code))[7] != 0, descends)
-            << "'" << static_cast<char>(code) << "'";
-    }
+// The bottom text row of the 720x348 screen shows only the top twelve rows of its 9x14 cells, so
+// there only the descenders of g, j, p, q and y may reach below them.
+TEST(Font, OnlyDescendersReachTheBottomRowsOfTheCell) {
+    struct Case {
+        const Cell& cell;
+        std::size_t firstBottomRow;
+        std::string_view descenders;
+    };
+    const Case cases[] = {
+        {kCells[0], 7, ",;_gjpqy"},
+        {kCells[1], 12, "gjpqy"},
+    };
+    for (const Case& c : cases)
+        for (unsigned code = kFirstPrintable; code <= kLastPrintable; ++code) {
+            const std::vector<unsigned> rows = c.cell.rows(static_cast<unsigned char>(code));
+            const bool reachesBottom = !isBlank({rows.begin() + c.firstBottomRow, rows.end()});
+            EXPECT_EQ(reachesBottom, c.descenders.find(static_cast<char>(code)) != std::string_view::npos)
+                << c.cell.name << " '" << static_cast<char>(code) << "'";
+        }
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "app/program.h"
+#include "mapdata/loading.h"
+#include "platform/sim/sim_machine.h"
+#include "services/services.h"
+#include "screen_test_support.h"
+
+namespace korval {
+namespace {
+
+// The country's outline, drawn from the loaded border in the map's window, spans these pixels.
+TEST(ScreenOutline, TheBorderCoversItsPixelExtents) {
+    struct Case {
+        int mode;
+        int left, top, right, bottom;
+    };
+    for (const Case c : {Case{3, 117, 69, 608, 313}, Case{2, 104, 40, 540, 180}}) {
+        SimMachine machine(SimSettings{.graphicsModes = {2, 3}});
+        Services services(machine);
+        Program program(services);
+        program.screen.setDisplayMode(c.mode);
+        program.screen.setWorldWindow({160, 5210}, {730, 4920}, YAxis::up);
+        loadBorder(program);
+        const auto b = testing::litBounds(program.screen.display());
+        EXPECT_EQ(b.left, c.left) << c.mode;
+        EXPECT_EQ(b.top, c.top) << c.mode;
+        EXPECT_EQ(b.right, c.right) << c.mode;
+        EXPECT_EQ(b.bottom, c.bottom) << c.mode;
+    }
+}
+
+}  // namespace
+}  // namespace korval
