@@ -48,6 +48,13 @@ bool SdlPlatform::offersDisplayMode(int mode) const {
 
 std::uint32_t SdlPlatform::clockTicks() { return clockTicksAt(localSecondsSinceMidnight()); }
 
+// Once told to quit, the machine is silent, so that the end does not wait on sound.
+std::size_t SdlPlatform::tonesWaiting() { return quitDelivered_ ? 0 : speaker_.waiting(steadySecondsNow()); }
+
+void SdlPlatform::queueTone(const Tone& tone) {
+    if (!quitDelivered_) speaker_.queue(tone, steadySecondsNow());
+}
+
 void SdlPlatform::poll() {
     double now = steadySecondsNow();
     const bool typed = takeEvents(now);

@@ -32,8 +32,8 @@ public:
     void poll() override;
     std::string takeKey() override { return keyboard_.take(); }
     std::uint32_t clockTicks() override;
-    std::size_t tonesWaiting() override { return speaker_.waiting(steadySecondsNow()); }
-    void queueTone(const Tone& tone) override { speaker_.queue(tone, steadySecondsNow()); }
+    std::size_t tonesWaiting() override;
+    void queueTone(const Tone& tone) override;
     void silenceTones() override { speaker_.silence(); }
     void spendTime(double seconds) override;
     void ended(int status) override;

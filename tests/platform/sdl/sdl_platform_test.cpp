@@ -105,6 +105,8 @@ TEST_F(DesktopPlatform, AClosedWindowEndsTheProgramOnceWithoutWaitingOnSound) {
         EXPECT_EQ(end.status, 0);
     }
     EXPECT_EQ(platform.tonesWaiting(), 0u);
+    platform.queueTone(Tone{440, 32 * 100});
+    EXPECT_EQ(platform.tonesWaiting(), 0u);
     EXPECT_NO_THROW(platform.poll());
 }
 
