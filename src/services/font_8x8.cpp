@@ -1,7 +1,6 @@
 #include "services/font.h"
 
-#include <cstddef>
-#include <string_view>
+#include "services/glyph_art.h"
 
 namespace korval {
 namespace {
@@ -9,21 +8,11 @@ namespace {
 // The 8x8 cell of the 640x200 screen. Each glyph is drawn in the left seven columns; the eighth
 // stays blank and spaces the characters. Capitals stand on row 6 and row 7 stays blank, except
 // where descenders reach down into it.
-constexpr std::size_t kRows = 8;
-constexpr std::size_t kDrawnColumns = 7;
-constexpr unsigned kCellWidth = 8;
-constexpr unsigned char kFirstGlyph = '!';
-constexpr unsigned char kLastGlyph = '~';
-constexpr char kLit = 'X';
-constexpr char kUnlit = '.';
+constexpr std::size_t rows = 8;
+constexpr std::size_t drawnColumns = 7;
+constexpr unsigned cellWidth = 8;
 
-struct Art {
-    char code;
-    std::array<std::string_view, kRows> rows;
-};
-
-// One glyph for every printable character after the space, in code order.
-constexpr Art kArt[] = {
+constexpr std::array<GlyphArt<rows>, glyphCount> art{{
     {'!', {"..XX...",
            ".XXXX..",
            ".XXXX..",
@@ -776,44 +765,12 @@ constexpr Art kArt[] = {
            ".......",
            ".......",
            "......."}},
-};
+}};
 
-constexpr bool drawnInOrderAndInShape() {
-    if (std::size(kArt) != kLastGlyph - kFirstGlyph + 1u) return false;
-    for (std::size_t i = 0; i < std::size(kArt); ++i) {
-        if (static_cast<unsigned char>(kArt[i].code) != kFirstGlyph + i) return false;
-        for (std::string_view row : kArt[i].rows) {
-            if (row.size() != kDrawnColumns) return false;
-            for (char pixel : row)
-                if (pixel != kLit && pixel != kUnlit) return false;
-        }
-    }
-    return true;
-}
-static_assert(drawnInOrderAndInShape(), "every glyph is drawn in code order, 8 rows of 7 pixels");
-
-using Glyph = std::array<std::uint8_t, kRows>;
-
-constexpr Glyph toBits(const Art& art) {
-    Glyph glyph{};
-    for (std::size_t row = 0; row < kRows; ++row)
-        for (std::size_t column = 0; column < kDrawnColumns; ++column)
-            if (art.rows[row][column] == kLit)
-                glyph[row] |= static_cast<std::uint8_t>(1u << (kCellWidth - 1 - column));
-    return glyph;
-}
-
-constexpr auto kGlyphs = [] {
-    std::array<Glyph, std::size(kArt)> glyphs{};
-    for (std::size_t i = 0; i < std::size(kArt); ++i) glyphs[i] = toBits(kArt[i]);
-    return glyphs;
-}();
+constexpr auto glyphs = glyphsFromArt<std::uint8_t, cellWidth, drawnColumns>(art);
 
 }  // namespace
 
-std::array<std::uint8_t, 8> glyph8x8(unsigned char code) {
-    if (code < kFirstGlyph || code > kLastGlyph) return {};
-    return kGlyphs[code - kFirstGlyph];
-}
+std::array<std::uint8_t, 8> glyph8x8(unsigned char code) { return glyphFor(glyphs, code); }
 
 }  // namespace korval

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 #include "mapdata/expected_tables.h"
 #include "support/sim_program.h"
@@ -113,6 +115,34 @@ TEST_F(Loading, EachItemTakesItsTimeOfTheOldMachines) {
     const double allSeconds = sim.now() - start;
     EXPECT_NEAR(borderSeconds, 426 * 0.002, 1e-6);
     EXPECT_NEAR(allSeconds, (426 + 3 * 252) * 0.002, 1e-6);
+}
+
+int litPixels(const DisplaySurface& display) {
+    return static_cast<int>(std::count(display.pixels.begin(), display.pixels.end(), 1));
+}
+
+TEST_F(Loading, DrawsTheOutlineGrowingAndThenTheTownPoints) {
+    Screen& screen = sim.services.screen;
+    screen.setDisplayMode(3);
+    screen.setWorldWindow({160, 5210}, {730, 4920}, YAxis::up);
+    const DisplaySurface& display = sim.display();
+    const auto pixelIndex = [&](MapCoord p) {
+        const PixelPoint pixel = screen.toPixel({static_cast<double>(p.x), static_cast<double>(p.y)});
+        return static_cast<std::size_t>(pixel.y * display.width + pixel.x);
+    };
+    int litWhileReading = -1;
+    sim.after(0.4, [&] { litWhileReading = litPixels(display); });
+
+    loadBorder(sim.program);
+    const std::vector<std::uint8_t> outline = display.pixels;
+    for (int i = 1; i <= borderPointCount; ++i) EXPECT_EQ(outline[pixelIndex(state.border[static_cast<std::size_t>(i)])], 1) << "point " << i;
+    EXPECT_GT(litWhileReading, 0);
+    EXPECT_LT(litWhileReading, litPixels(display));
+
+    loadTowns(sim.program);
+    std::vector<std::uint8_t> expected = outline;
+    for (int i = 1; i <= townCount; ++i) expected[pixelIndex(state.towns[static_cast<std::size_t>(i)].position)] = 1;
+    EXPECT_EQ(display.pixels, expected) << "the outline and one pixel for each town, nothing else";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // The program on a simulated machine, in the test's own process: a test schedules keys and checks
 // at virtual times, then runs a screen or a step, which meets them at its polls.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -48,12 +49,21 @@ public:
         after(seconds, [this, key = std::move(key)] { machine.type(key); });
     }
     void type(const std::string& key) { machine.type(key); }
+    // Runs `watcher` at every poll from now on, after the actions that are due.
+    void everyPoll(std::function<void()> watcher) { watchers_.push_back(std::move(watcher)); }
 
     double now() const { return machine.elapsedSeconds(); }
     ProgramState& state() { return program.state; }
     const DisplaySurface& display() const { return services.screen.display(); }
     const std::vector<TextWrite>& writes() const { return writes_; }
     int clears() const { return clears_; }
+    // The characters of a row from a column on, as the screen shows them.
+    std::string textAt(int row, int column, int length) const {
+        const auto& cells = display().textCells[static_cast<std::size_t>(row - 1)];
+        return std::string(cells.begin() + (column - 1), cells.begin() + (column - 1 + length));
+    }
+    // The clock tick of the day at a virtual time.
+    std::uint32_t tickAt(double time) const { return clockTicksAt(machine.secondsSinceMidnight() - now() + time); }
 
     void polled() override {
         while (!actions_.empty() && actions_.begin()->first <= machine.elapsedSeconds()) {
@@ -61,6 +71,7 @@ public:
             actions_.erase(actions_.begin());
             action();
         }
+        for (std::size_t i = 0; i < watchers_.size(); ++i) watchers_[i]();
     }
     void textWritten(int row, int column, std::string_view text) override {
         writes_.push_back({machine.elapsedSeconds(), row, column, std::string(text)});
@@ -73,6 +84,7 @@ public:
 
 private:
     std::multimap<double, std::function<void()>> actions_;
+    std::vector<std::function<void()>> watchers_;
     std::vector<TextWrite> writes_;
     int clears_ = 0;
 };

@@ -1,0 +1,103 @@
+// The program through korval-sim, as a separate process driven over its standard input.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+namespace korval {
+namespace {
+
+struct SimResult {
+    int exitStatus = -1;
+    std::vector<std::string> replies;
+    std::string errors;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// Runs korval-sim with the options, the commands on its standard input.
+SimResult runSim(const std::string& options, const std::string& commands) {
+    const char* sim = std::getenv("KORVAL_SIM");
+    if (sim == nullptr) ADD_FAILURE() << "KORVAL_SIM is not set";
+    if (sim == nullptr) return {};
+    const std::string base = ::testing::TempDir() + "korval_sim_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::ofstream(base + ".in") << commands;
+    const std::string command = std::string("'") + sim + "' " + options + " <'" + base + ".in' >'" + base + ".out' 2>'" + base + ".err'";
+    const int status = std::system(command.c_str());
+    SimResult result;
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::istringstream out(readFile(base + ".out"));
+    for (std::string line; std::getline(out, line);) result.replies.push_back(line);
+    result.errors = readFile(base + ".err");
+    return result;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(KorvalSim, WithoutGraphicsTheProgramSaysSoAndEndsWithStatusOne) {
+    const auto result = runSim("--screen none", "until Grafische\nstate\nrun 1\ntext\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    ASSERT_EQ(result.replies.size(), 4u);
+    EXPECT_TRUE(contains(result.replies[0], R"("ok":true,)")) << result.replies[0];
+    EXPECT_TRUE(contains(result.replies[0], R"("row":1,"col":1,"text":"Grafische kaart niet gevonden"})")) << result.replies[0];
+    EXPECT_TRUE(contains(result.replies[1], R"("mode":0,)")) << result.replies[1];
+    EXPECT_FALSE(contains(result.replies[1], "ended")) << result.replies[1];
+    EXPECT_TRUE(contains(result.replies[2], R"(,"ended":true,"exit":1})")) << result.replies[2];
+    EXPECT_TRUE(contains(result.replies[3], R"({"ok":true,"rows":["Grafische kaart niet gevonden   )")) << result.replies[3];
+}
+
+TEST(KorvalSim, TheTitleScreenInEachDisplay) {
+    struct Case {
+        std::string options;
+        int mode;
+        std::string size;
+    };
+    for (const auto& c : {Case{"", 3, "720 348"}, Case{"--screen 640x200", 2, "640 200"}, Case{"--screen 720x348 --clock 0 --poll-us 50", 3, "720 348"}}) {
+        const std::string picture = ::testing::TempDir() + "korval_sim_title_" + std::to_string(c.mode);
+        const auto result = runSim(c.options, "until Inlezen plaatsen\nstate\npixels " + picture + ".pbm\npixels " + picture + ".png\nquit\n");
+        EXPECT_EQ(result.exitStatus, 0) << c.options;
+        ASSERT_EQ(result.replies.size(), 4u) << c.options;
+        EXPECT_TRUE(contains(result.replies[0], R"("row":22,"col":5,"text":"Inlezen plaatsen....."})")) << result.replies[0];
+        EXPECT_TRUE(contains(result.replies[1], "\"mode\":" + std::to_string(c.mode) + ",")) << result.replies[1];
+        const std::string width = c.size.substr(0, 3);
+        const std::string height = c.size.substr(4);
+        const std::string sizeReply = R"({"ok":true,"width":)" + width + R"(,"height":)" + height + "}";
+        EXPECT_EQ(result.replies[2], sizeReply);
+        EXPECT_EQ(result.replies[3], sizeReply);
+        const std::string pbm = readFile(picture + ".pbm");
+        const std::string pbmHeader = "P4\n" + c.size + "\n";
+        EXPECT_EQ(pbm.substr(0, pbmHeader.size()), pbmHeader);
+        EXPECT_EQ(pbm.size(), pbmHeader.size() + static_cast<std::size_t>((std::stoi(width) + 7) / 8 * std::stoi(height)));
+        EXPECT_EQ(readFile(picture + ".png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+    }
+}
+
+TEST(KorvalSim, AnUnknownOptionOrValueIsNamedAndEndsWithStatusTwo) {
+    for (const std::string option : {"--bogus", "--screen 1024x768", "--clock soon", "--poll-us"}) {
+        const auto result = runSim(option, "state\n");
+        EXPECT_EQ(result.exitStatus, 2) << option;
+        EXPECT_TRUE(result.replies.empty()) << option;
+        const std::string firstLine = result.errors.substr(0, result.errors.find('\n'));
+        EXPECT_TRUE(contains(firstLine, option.substr(option.find(' ') + 1))) << result.errors;
+        EXPECT_TRUE(contains(result.errors, "usage:")) << result.errors;
+    }
+}
+
+TEST(KorvalSim, TheEndOfInputEndsTheSimulator) {
+    const auto result = runSim("", "run 1\n");
+    EXPECT_EQ(result.exitStatus, 0);
+    EXPECT_EQ(result.replies.size(), 1u);
+}
+
+}  // namespace
+}  // namespace korval
