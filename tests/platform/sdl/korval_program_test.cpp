@@ -27,7 +27,7 @@ std::string korvalPath() {
 
 class Korval {
 public:
-    explicit Korval(const std::vector<std::string>& arguments) {
+    explicit Korval(const std::vector<std::string>& arguments, const char* videoDriver = "offscreen") {
         int output[2];
         if (pipe(output) != 0) throw std::runtime_error("pipe");
         pid_ = fork();
@@ -36,7 +36,7 @@ public:
             dup2(output[1], STDERR_FILENO);
             close(output[0]);
             close(output[1]);
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_VIDEODRIVER", videoDriver, 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             std::vector<char*> argv;
             std::string path = korvalPath();
@@ -102,6 +102,16 @@ TEST(KorvalProgram, EndsWithStatus0WhenToldToQuit) {
         korval.signal(quit);
         EXPECT_EQ(korval.waitForEnd(std::chrono::seconds(10)), 0) << quit;
     }
+}
+
+TEST(KorvalProgram, SaysSoWhenTheDisplayHasNoGraphicsMode) {
+    Korval withoutGraphics({"--screen", "none"});
+    EXPECT_EQ(withoutGraphics.waitForEnd(std::chrono::seconds(10)), 1);
+    EXPECT_EQ(withoutGraphics.output(), "Grafische kaart niet gevonden\n");
+    // Where no window can be opened at all.
+    Korval withoutDisplay({"--mute"}, "no-such-display");
+    EXPECT_EQ(withoutDisplay.waitForEnd(std::chrono::seconds(10)), 1);
+    EXPECT_EQ(withoutDisplay.output(), "Grafische kaart niet gevonden\n");
 }
 
 TEST(KorvalProgram, AnswersVersionAndHelp) {
