@@ -4,19 +4,23 @@
 # window drawn through its window surface. Runs on a virtual X display (Xvfb), which it installs
 # with xdotool when they are missing.
 #
-#   bench/desktop.sh [seconds measured, default 10]
+#   bench/desktop.sh [seconds measured, default 10] [korval's options...]
 set -euo pipefail
 
 seconds=${1:-10}
+shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build
 work=$(mktemp -d)
 display=:${KORVAL_BENCH_DISPLAY:-77}
 pids=()
 
+# Ends what the script started, the X server last.
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -84,9 +88,8 @@ empty=$!
 window_of Empty >/dev/null
 sleep 2
 printf '%-30s %s\n' "empty SDL window" "$(measure "$empty")"
-kill "$empty"
 
-"$build/korval" &
+"$build/korval" "$@" &
 pids+=($!)
 korval=$!
 window=$(window_of Korval)
@@ -105,4 +108,3 @@ if [ -n "$window" ]; then
     printf '%-30s %s\n' "korval, game left alone" "$(measure "$korval")"
   fi
 fi
-kill "$korval" 2>/dev/null || true

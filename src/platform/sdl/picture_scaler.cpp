@@ -70,7 +70,13 @@ void PictureScaler::blendRow(const std::uint8_t* sourceRow, std::vector<std::uin
     }
 }
 
-void PictureScaler::draw(const std::uint8_t* source, const Palette& palette, std::uint32_t* window, int windowPitch) {
+RowSpan PictureScaler::draw(const std::uint8_t* source, const Palette& palette, std::uint32_t* window, int windowPitch,
+                            RowSpan sourceRows) {
+    const int lastSourceRow = sourceRows.last < 0 ? sourceHeight_ - 1 : sourceRows.last;
+    const auto showsChangedRow = [&](const ScaleTap& tap) {
+        return tap.second >= sourceRows.first && tap.first <= lastSourceRow;
+    };
+    RowSpan drawn{area_.y + static_cast<int>(rows_.size()), area_.y - 1};
     const auto sourceRow = [&](int y) { return source + static_cast<std::ptrdiff_t>(y) * sourceWidth_; };
     const auto targetRow = [&](std::size_t y) {
         return window + static_cast<std::ptrdiff_t>(area_.y + static_cast<int>(y)) * windowPitch + area_.x;
@@ -79,6 +85,9 @@ void PictureScaler::draw(const std::uint8_t* source, const Palette& palette, std
     int lowerSource = -1;
     for (std::size_t y = 0; y < rows_.size(); ++y) {
         const ScaleTap& tap = rows_[y];
+        if (!showsChangedRow(tap)) continue;
+        drawn.first = std::min(drawn.first, area_.y + static_cast<int>(y));
+        drawn.last = area_.y + static_cast<int>(y);
         std::uint32_t* out = targetRow(y);
         // A row that takes from the source as the row above it did is a copy of it.
         if (y > 0 && tap.first == rows_[y - 1].first && tap.second == rows_[y - 1].second &&
@@ -111,6 +120,7 @@ void PictureScaler::draw(const std::uint8_t* source, const Palette& palette, std
             out[x] = palette[static_cast<std::size_t>(level)];
         }
     }
+    return drawn;
 }
 
 }  // namespace korval

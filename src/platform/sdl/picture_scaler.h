@@ -54,6 +54,12 @@ Palette paletteTowards(Rgb lit, MapColour mapColour) {
     return palette;
 }
 
+// Rows from `first` to `last`, both included; `last` -1 for all rows from `first` on.
+struct RowSpan {
+    int first = 0;
+    int last = -1;
+};
+
 class PictureScaler {
 public:
     // Recomputes the tables only when a size has changed; true when it did.
@@ -61,8 +67,10 @@ public:
     const PictureArea& area() const { return area_; }
 
     // Draws `source` (one byte a pixel, 0 or 1) into the picture area of `window`, whose rows are
-    // `windowPitch` pixels apart. The letterbox around it is left as it is.
-    void draw(const std::uint8_t* source, const Palette& palette, std::uint32_t* window, int windowPitch);
+    // `windowPitch` pixels apart: the window rows that show the source rows `first` to `last`,
+    // all when not given. The letterbox around it is left as it is. Returns the window rows drawn.
+    RowSpan draw(const std::uint8_t* source, const Palette& palette, std::uint32_t* window, int windowPitch,
+                 RowSpan sourceRows = {0, -1});
 
 private:
     void blendRow(const std::uint8_t* sourceRow, std::vector<std::uint16_t>& row) const;

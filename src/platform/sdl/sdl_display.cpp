@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_display.h"
 
+#include <cstring>
+
 #include "platform/sdl/text_picture.h"
 
 namespace korval {
@@ -14,6 +16,7 @@ constexpr int fallbackHeight = 720;
 constexpr int fallbackRefreshHz = 60;
 constexpr int bytesPerPixel = 4;
 constexpr Uint32 stagingFormat = SDL_PIXELFORMAT_XRGB8888;
+constexpr int nothingChanged = -2;  // the last row of no rows
 
 // The largest 4:3 window of at most 80% of the desktop.
 void defaultWindowSize(int& width, int& height) {
@@ -91,16 +94,41 @@ void SdlDisplay::handle(const SDL_WindowEvent& event) {
     }
 }
 
-void SdlDisplay::fitTo(SDL_Surface* surface, int sourceWidth, int sourceHeight, bool textMode) {
-    const bool newSize = scaler_.fit(sourceWidth, sourceHeight, surface->w, surface->h);
-    if (newSize || redrawNeeded_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (newSize || textMode != paletteForText_ || surface->format != paletteFormat_) {
+bool SdlDisplay::fitTo(SDL_Surface* surface, int sourceWidth, int sourceHeight, bool textMode) {
+    bool whole = scaler_.fit(sourceWidth, sourceHeight, surface->w, surface->h) || redrawNeeded_;
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (whole || textMode != paletteForText_ || surface->format != paletteFormat_) {
         const SDL_PixelFormat* format = surface->format;
         palette_ = paletteTowards(textMode ? textGrey : phosphor_,
                                   [format](Rgb c) { return SDL_MapRGB(format, c.red, c.green, c.blue); });
         paletteForText_ = textMode;
         paletteFormat_ = format;
+        whole = true;
     }
+    return whole;
+}
+
+SDL_Surface* SdlDisplay::drawingSurface(SDL_Surface* windowSurface) {
+    if (windowSurface->format->BytesPerPixel == bytesPerPixel) return windowSurface;
+    if (staging_ == nullptr || staging_->w != windowSurface->w || staging_->h != windowSurface->h) {
+        if (staging_ != nullptr) SDL_FreeSurface(staging_);
+        staging_ = SDL_CreateRGBSurfaceWithFormat(0, windowSurface->w, windowSurface->h, 0, stagingFormat);
+    }
+    return staging_;
+}
+
+RowSpan SdlDisplay::changedRows(const std::uint8_t* source, std::size_t size, int width) const {
+    RowSpan changed{0, -1};
+    bool found = false;
+    const auto rows = static_cast<int>(size / static_cast<std::size_t>(width));
+    for (int row = 0; row < rows; ++row) {
+        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+        if (std::memcmp(source + at, shown_.data() + at, static_cast<std::size_t>(width)) == 0) continue;
+        if (!found) changed.first = row;
+        changed.last = row;
+        found = true;
+    }
+    return found ? changed : RowSpan{0, nothingChanged};
 }
 
 void SdlDisplay::show(const DisplaySurface& display) {
@@ -108,28 +136,35 @@ void SdlDisplay::show(const DisplaySurface& display) {
     if (window_ == nullptr || (!textMode && display.pixels.empty())) return;
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return;
-    if (windowSurface->format->BytesPerPixel != bytesPerPixel) {
-        if (staging_ == nullptr || staging_->w != windowSurface->w || staging_->h != windowSurface->h) {
-            if (staging_ != nullptr) SDL_FreeSurface(staging_);
-            staging_ = SDL_CreateRGBSurfaceWithFormat(0, windowSurface->w, windowSurface->h, 0, stagingFormat);
-            if (staging_ == nullptr) return;
-        }
-    }
-    SDL_Surface* target = windowSurface->format->BytesPerPixel == bytesPerPixel ? windowSurface : staging_;
+    SDL_Surface* target = drawingSurface(windowSurface);
+    if (target == nullptr) return;
 
     const std::uint8_t* source = display.pixels.data();
+    std::size_t size = display.pixels.size();
+    int width = display.width;
     if (textMode) {
         drawTextPicture(display, textPicture_);
         source = textPicture_.data();
+        size = textPicture_.size();
+        width = textPictureWidth;
     }
-    fitTo(target, textMode ? textPictureWidth : display.width, textMode ? textPictureHeight : display.height, textMode);
+    const bool whole = fitTo(target, width, static_cast<int>(size) / width, textMode) || shown_.size() != size;
+    // Only the rows that changed since the last show are drawn again.
+    const RowSpan changed = whole ? RowSpan{0, -1} : changedRows(source, size, width);
+    redrawNeeded_ = false;
+    if (changed.last == nothingChanged) return;
+    shown_.assign(source, source + size);
 
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    scaler_.draw(source, palette_, static_cast<std::uint32_t*>(target->pixels), target->pitch / bytesPerPixel);
+    const RowSpan drawn =
+        scaler_.draw(source, palette_, static_cast<std::uint32_t*>(target->pixels), target->pitch / bytesPerPixel, changed);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    if (target != windowSurface) SDL_BlitSurface(target, nullptr, windowSurface, nullptr);
-    SDL_UpdateWindowSurface(window_);
-    redrawNeeded_ = false;
+    if (drawn.last < drawn.first) return;
+
+    SDL_Rect band{0, drawn.first, target->w, drawn.last - drawn.first + 1};
+    if (whole) band = SDL_Rect{0, 0, target->w, target->h};
+    if (target != windowSurface) SDL_BlitSurface(target, &band, windowSurface, &band);
+    SDL_UpdateWindowSurfaceRects(window_, &band, 1);
 }
 
 }  // namespace korval

@@ -37,7 +37,11 @@ public:
     void show(const DisplaySurface& display);
 
 private:
-    void fitTo(SDL_Surface* surface, int sourceWidth, int sourceHeight, bool textMode);
+    // Fits the scaler and the palette to the surface; true when the whole picture must be drawn.
+    bool fitTo(SDL_Surface* surface, int sourceWidth, int sourceHeight, bool textMode);
+    // The window's surface, or a 32-bit one in its place where the window's pixels are not 32-bit.
+    SDL_Surface* drawingSurface(SDL_Surface* windowSurface);
+    RowSpan changedRows(const std::uint8_t* source, std::size_t size, int width) const;
 
     SDL_Window* window_ = nullptr;
     Rgb phosphor_;
@@ -47,6 +51,7 @@ private:
     PictureScaler scaler_;
     Palette palette_{};
     std::vector<std::uint8_t> textPicture_;
+    std::vector<std::uint8_t> shown_;  // the source picture as last shown
     SDL_Surface* staging_ = nullptr;  // a 32-bit picture, where the window's pixels are not 32-bit
 };
 

@@ -33,8 +33,6 @@ SdlPlatform::SdlPlatform(const DesktopOptions& options)
       refreshSeconds_(window_.refreshSeconds()),
       tickAtLastPoll_(clockTicksAt(localSecondsSinceMidnight())) {}
 
-double SdlPlatform::steadySecondsNow() { return steadySeconds(); }
-
 bool SdlPlatform::offersDisplayMode(int mode) const {
     if (mode == 0) return true;
     if (!window_.isOpen()) return false;
@@ -49,44 +47,49 @@ bool SdlPlatform::offersDisplayMode(int mode) const {
 std::uint32_t SdlPlatform::clockTicks() { return clockTicksAt(localSecondsSinceMidnight()); }
 
 // Once told to quit, the machine is silent, so that the end does not wait on sound.
-std::size_t SdlPlatform::tonesWaiting() { return quitDelivered_ ? 0 : speaker_.waiting(steadySecondsNow()); }
+std::size_t SdlPlatform::tonesWaiting() { return quitDelivered_ ? 0 : speaker_.waiting(steadySeconds()); }
 
 void SdlPlatform::queueTone(const Tone& tone) {
-    if (!quitDelivered_) speaker_.queue(tone, steadySecondsNow());
+    if (!quitDelivered_) speaker_.queue(tone, steadySeconds());
 }
 
 void SdlPlatform::poll() {
-    double now = steadySecondsNow();
-    const bool typed = takeEvents(now);
-    endIfQuitRequested();
-    presentIfDue(now);
-
+    const bool typed = catchUp();
     const std::uint32_t tick = clockTicks();
     const bool newTick = tick != tickAtLastPoll_;
     tickAtLastPoll_ = tick;
     const std::uint64_t changes = display_ != nullptr ? display_->changes : 0;
-    const bool screenChanging = changes != changesAtLastPoll_;
+    const bool pictureChanging = changes != changesAtLastPoll_;
     changesAtLastPoll_ = changes;
     if (typed || newTick) return;
 
-    if (screenChanging) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(changingPictureYield));
-    } else {
-        waitUntil(nextWakeUp(now));
-    }
-    now = steadySecondsNow();
-    takeEvents(now);
+    giveProcessorBack(pictureChanging);
+    catchUp();
+}
+
+bool SdlPlatform::catchUp() {
+    const double now = steadySeconds();
+    const bool typed = takeEvents(now);
     endIfQuitRequested();
     presentIfDue(now);
+    return typed;
+}
+
+void SdlPlatform::giveProcessorBack(bool pictureChanging) {
+    if (pictureChanging) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(changingPictureYield));
+    } else {
+        waitUntil(nextWakeUp(steadySeconds()));
+    }
 }
 
 void SdlPlatform::spendTime(double seconds) {
     // Work given one after another (the items of the loading) takes its total time: what drawing
     // and showing took beyond an item's time is taken off the next one.
-    const double start = steadySecondsNow();
+    const double start = steadySeconds();
     const double deadline = (start - spentUntil_ < continuedWorkGap ? spentUntil_ : start) + seconds;
     spentUntil_ = deadline;
-    for (double now = steadySecondsNow(); now < deadline; now = steadySecondsNow()) {
+    for (double now = steadySeconds(); now < deadline; now = steadySeconds()) {
         takeEvents(now);
         presentIfDue(now);
         waitUntil(std::min(deadline, nextPresentTime().value_or(deadline)));
@@ -159,12 +162,12 @@ double SdlPlatform::nextWakeUp(double now) {
 }
 
 void SdlPlatform::waitUntil(double deadline) {
-    const double remaining = deadline - steadySecondsNow();
+    const double remaining = deadline - steadySeconds();
     if (remaining <= 0) return;
     const auto wholeMilliseconds = static_cast<int>(remaining * millisecondsPerSecond);
     if (wholeMilliseconds > 0 && SDL_WaitEventTimeout(nullptr, wholeMilliseconds) != 0) return;
     // The fraction of a millisecond that SDL's wait cannot time.
-    const double rest = deadline - steadySecondsNow();
+    const double rest = deadline - steadySeconds();
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
 }
 

@@ -39,8 +39,12 @@ public:
     void ended(int status) override;
 
 private:
-    static double steadySecondsNow();
-
+    // Takes the events, ends the program when told to quit and shows a changed picture when it
+    // is due; true when a key was typed.
+    bool catchUp();
+    // At a poll that found nothing new: a moment while the picture is changing, else until the
+    // next clock tick or event.
+    void giveProcessorBack(bool pictureChanging);
     // Takes every waiting event; true when a key was typed.
     bool takeEvents(double now);
     void handle(const SDL_Event& event);

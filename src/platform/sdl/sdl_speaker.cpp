@@ -6,7 +6,7 @@ namespace korval {
 
 namespace {
 constexpr int wantedSampleRate = 48000;
-constexpr Uint16 wantedBufferSamples = 512;  // about 11 ms: a tone starts soon after it is queued
+constexpr Uint16 wantedBufferSamples = 1024;  // about 21 ms: a tone starts soon after it is queued
 constexpr int millisecondsPerSecond = 1000;
 
 class DeviceLock {

@@ -121,3 +121,35 @@ TEST(PictureScaler, BlendsTheEdgeBetweenLitAndDarkRows) {
 
 }  // namespace
 }  // namespace korval
+
+namespace korval {
+namespace {
+
+// Drawing only the rows that changed leaves the window as drawing everything would.
+TEST(PictureScaler, RedrawsChangedRowsAsAWholeDrawWould) {
+    constexpr int sourceWidth = 72;
+    constexpr int sourceHeight = 35;
+    constexpr int windowWidth = 250;
+    constexpr int windowHeight = 190;
+    std::vector<std::uint8_t> source(sourceWidth * sourceHeight, 0);
+    for (std::size_t i = 0; i < source.size(); i += 7) source[i] = 1;
+    const Palette palette = paletteTowards(Rgb{255, 255, 255}, mapped);
+    PictureScaler scaler;
+    scaler.fit(sourceWidth, sourceHeight, windowWidth, windowHeight);
+    std::vector<std::uint32_t> window(windowWidth * windowHeight, 0);
+    scaler.draw(source.data(), palette, window.data(), windowWidth);
+
+    for (int x = 10; x < 40; ++x) source[static_cast<std::size_t>(20 * sourceWidth + x)] ^= 1;
+    source[static_cast<std::size_t>(21 * sourceWidth + 3)] ^= 1;
+    const RowSpan drawn = scaler.draw(source.data(), palette, window.data(), windowWidth, RowSpan{20, 21});
+    std::vector<std::uint32_t> whole(windowWidth * windowHeight, 0);
+    scaler.draw(source.data(), palette, whole.data(), windowWidth);
+    EXPECT_EQ(window, whole);
+    // 35 rows in 187 (of 190, kept 4:3): rows 20 and 21 and their blends with their neighbours.
+    EXPECT_GE(drawn.first, scaler.area().y + 20 * 187 / 35 - 1);
+    EXPECT_LE(drawn.last, scaler.area().y + 22 * 187 / 35 + 1);
+    EXPECT_LE(drawn.first, drawn.last);
+}
+
+}  // namespace
+}  // namespace korval
