@@ -5,19 +5,14 @@
 
 namespace korval {
 
-namespace {
-constexpr int shapeWidth = 4;
-constexpr int shapeHeight = 3;
-}  // namespace
-
 PictureArea pictureAreaIn(int windowWidth, int windowHeight) {
     PictureArea area;
-    if (static_cast<long long>(windowWidth) * shapeHeight > static_cast<long long>(windowHeight) * shapeWidth) {
+    if (static_cast<long long>(windowWidth) * pictureShapeHeight > static_cast<long long>(windowHeight) * pictureShapeWidth) {
         area.height = windowHeight;
-        area.width = windowHeight * shapeWidth / shapeHeight;
+        area.width = windowHeight * pictureShapeWidth / pictureShapeHeight;
     } else {
         area.width = windowWidth;
-        area.height = windowWidth * shapeHeight / shapeWidth;
+        area.height = windowWidth * pictureShapeHeight / pictureShapeWidth;
     }
     area.x = (windowWidth - area.width) / 2;
     area.y = (windowHeight - area.height) / 2;

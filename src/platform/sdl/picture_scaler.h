@@ -11,6 +11,10 @@
 
 namespace korval {
 
+// The monitors' shape: 4 wide to 3 high.
+inline constexpr int pictureShapeWidth = 4;
+inline constexpr int pictureShapeHeight = 3;
+
 struct PictureArea {
     int x = 0;
     int y = 0;

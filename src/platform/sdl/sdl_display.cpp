@@ -9,8 +9,9 @@ namespace korval {
 namespace {
 constexpr const char* windowTitle = "Korval";
 constexpr double desktopShare = 0.8;
-constexpr int shapeWidth = 4;
-constexpr int shapeHeight = 3;
+constexpr Rgb whitePhosphor{255, 255, 255};
+constexpr Rgb greenPhosphor{51, 255, 102};
+constexpr Rgb amberPhosphor{255, 176, 0};
 constexpr int fallbackWidth = 960;
 constexpr int fallbackHeight = 720;
 constexpr int fallbackRefreshHz = 60;
@@ -28,18 +29,18 @@ void defaultWindowSize(int& width, int& height) {
     }
     const PictureArea area = pictureAreaIn(static_cast<int>(desktop.w * desktopShare),
                                            static_cast<int>(desktop.h * desktopShare));
-    width = area.width - area.width % shapeWidth;
-    height = width / shapeWidth * shapeHeight;
+    width = area.width - area.width % pictureShapeWidth;
+    height = width / pictureShapeWidth * pictureShapeHeight;
 }
 }  // namespace
 
 Rgb phosphorColour(Phosphor phosphor) {
     switch (phosphor) {
-        case Phosphor::green: return {51, 255, 102};
-        case Phosphor::amber: return {255, 176, 0};
+        case Phosphor::green: return greenPhosphor;
+        case Phosphor::amber: return amberPhosphor;
         case Phosphor::white: break;
     }
-    return {255, 255, 255};
+    return whitePhosphor;
 }
 
 SdlDisplay::SdlDisplay(Phosphor phosphor, bool fullScreen) : phosphor_(phosphorColour(phosphor)) {
