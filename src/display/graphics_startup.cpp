@@ -10,11 +10,6 @@ namespace korval {
 
 namespace {
 
-constexpr int textMode = 0;
-constexpr int largeGraphicsMode = 3;  // 720x348
-constexpr int smallGraphicsMode = 2;  // 640x200
-constexpr int textForeground = 7;
-constexpr int textBackground = 0;
 constexpr int foregroundColour = 1;
 constexpr int erasingColour = 0;
 
@@ -47,7 +42,7 @@ void trapped(ProgramState& state, Operation operation) {
 void showBlankTextScreen(Program& program) {
     auto& screen = program.screen;
     trapped(program.state, [&] { screen.setDisplayMode(textMode); });
-    trapped(program.state, [&] { screen.setColours(textForeground, textBackground); });
+    trapped(program.state, [&] { screen.setColours(lightGrey, black); });
     trapped(program.state, [&] { screen.clearScreen(); });
 }
 
@@ -67,8 +62,8 @@ bool trySetDisplayMode(Program& program, int mode) {
 
 void chooseGraphicsMode(Program& program) {
     showBlankTextScreen(program);
-    if (trySetDisplayMode(program, largeGraphicsMode)) return;
-    if (trySetDisplayMode(program, smallGraphicsMode)) return;
+    if (trySetDisplayMode(program, tallMode)) return;
+    if (trySetDisplayMode(program, wideMode)) return;
     endWithoutGraphics(program);
 }
 
