@@ -18,9 +18,8 @@ constexpr int noGraphicsMessageRow = 1;
 constexpr int noGraphicsMessageColumn = 1;
 constexpr int noGraphicsStatus = 1;
 
-// Both sprites are captured from the square of 10 units around this point.
+// Both sprites are captured from the square around this point.
 constexpr WorldPoint spriteCentre{180, 5180};
-constexpr double spriteHalfSide = 5;
 constexpr double townDotRadius = 4.5;
 
 constexpr WorldPoint spriteLowerLeft{spriteCentre.x - spriteHalfSide, spriteCentre.y - spriteHalfSide};

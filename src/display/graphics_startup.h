@@ -11,6 +11,10 @@ struct Program;
 inline constexpr WorldPoint worldWindowTopLeft{160, 5210};
 inline constexpr WorldPoint worldWindowBottomRight{730, 4920};
 
+// Both sprites are captured from the square this many units either side of one point, and are put
+// back by the square's top-left corner.
+inline constexpr double spriteHalfSide = 5;
+
 // Sets the map's world window on the screen.
 void setMapWindow(Screen& screen);
 
