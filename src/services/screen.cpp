@@ -17,11 +17,6 @@ namespace korval {
 
 namespace {
 
-constexpr int textMode = 0;
-constexpr int wideMode = 2;  // 640x200
-constexpr int tallMode = 3;  // 720x348
-constexpr int defaultForeground = 7;
-constexpr int defaultBackground = 0;
 constexpr int maxTextForeground = 31;
 constexpr int maxTextBackground = 15;
 constexpr int lastScrollingRow = 24;  // rows 1 to 24 scroll; row 25 stays
@@ -132,8 +127,8 @@ void Screen::setDisplayMode(int mode) {
     display_.cursorRow = 1;
     display_.cursorColumn = 1;
     display_.cursorVisible = false;
-    display_.textForeground = defaultForeground;
-    display_.textBackground = defaultBackground;
+    display_.textForeground = lightGrey;
+    display_.textBackground = black;
     window_ = {};
     ++display_.changes;
 }
