@@ -61,8 +61,8 @@ bool trySetDisplayMode(Program& program, int mode) {
 
 void chooseGraphicsMode(Program& program) {
     showBlankTextScreen(program);
-    if (trySetDisplayMode(program, tallMode)) return;
-    if (trySetDisplayMode(program, wideMode)) return;
+    if (trySetDisplayMode(program, mode720x348)) return;
+    if (trySetDisplayMode(program, mode640x200)) return;
     endWithoutGraphics(program);
 }
 
