@@ -81,7 +81,7 @@ if(KORVAL_TESTS)
   add_test(NAME packaging.man_pages
            COMMAND ${korval_packaging_tests}/check-man-pages.sh ${korval_packaging_dir}/korval.6 ${korval_packaging_dir}/korval-sim.6)
   add_test(NAME packaging.versions
-           COMMAND ${korval_packaging_tests}/check-versions.sh ${PROJECT_VERSION} $<TARGET_FILE:korval-sim>)
+           COMMAND ${korval_packaging_tests}/check-versions.sh ${PROJECT_VERSION} $<TARGET_FILE:korval> $<TARGET_FILE:korval-sim>)
   add_test(NAME packaging.debian_package
            COMMAND ${korval_packaging_tests}/check-package.sh ${CMAKE_BINARY_DIR} ${PROJECT_VERSION} ${korval_icon_sizes})
 endif()

@@ -33,7 +33,7 @@ for field in Package:korval "Version:$version" "Architecture:$arch" Section:game
   [ "$(dpkg-deb -f "$deb" "$name")" = "${field#*:}" ] || fail "$name is '$(dpkg-deb -f "$deb" "$name")', not '${field#*:}'"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 zlib1g; do
+for library in libc6 libstdc++6 libsdl2 zlib1g; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
