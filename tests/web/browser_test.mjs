@@ -181,6 +181,12 @@ async function playThrough(browser, url) {
     check(rows[14].includes('1. Plaatsenspel spelen') && rows[16].includes('9. Einde programma'), rows.join('\n'));
   });
 
+  await step('a key that is no choice beeps through Web Audio', async () => {
+    const before = (await status(page)).tones;
+    await page.keyboard.press('x');
+    await waitForStatus(page, 'the beep', (s, tones) => s.tones > tones, before);
+  });
+
   await step('"2" shows the instructions and ESC goes back to the menu', async () => {
     await page.keyboard.press('2');
     await waitForScreen(page, 'the instructions', 4, 'INSTRUKTIES');

@@ -31,7 +31,7 @@ var LibraryKorvalWeb = {
     physicalKeys: null,  // a number for each KeyboardEvent.code seen
     wake: null,  // ends the current wait early, while the program waits for the player
 
-    status: {mode: 0, rows: [], waiting: false, ended: false, runs: 0, frames: 0},
+    status: {mode: 0, rows: [], waiting: false, ended: false, runs: 0, frames: 0, tones: 0},
 
     choice: function(params, parameter, choices) {
       var value = params.get(parameter);
@@ -62,7 +62,7 @@ var LibraryKorvalWeb = {
     exposeStatus: function() {
       var status = korvalPage.status;
       var view = {};
-      ['mode', 'waiting', 'ended', 'runs', 'frames'].forEach(function(name) {
+      ['mode', 'waiting', 'ended', 'runs', 'frames', 'tones'].forEach(function(name) {
         Object.defineProperty(view, name, {enumerable: true, get: function() { return status[name]; }});
       });
       Object.defineProperty(view, 'rows', {enumerable: true, get: function() { return status.rows.slice(); }});
@@ -214,6 +214,7 @@ var LibraryKorvalWeb = {
       oscillator.stop(start + seconds);
       page.sounding.push(oscillator);
       page.queuedEnd = start + seconds;
+      page.status.tones++;
     },
 
     silence: function() {
