@@ -95,23 +95,25 @@ INSTANTIATE_TEST_SUITE_P(BothModes, InstructionsRuleTest,
                          [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
 
 TEST_P(InstructionsTest, OnlyEscapeLeavesEveryOtherKeyBeeps) {
+    const double start = sim.now();
     std::vector<std::string> keys = strayKeys;
     keys.insert(keys.end(), {"1", "2", "9"});
     for (std::size_t i = 0; i < keys.size(); ++i) sim.typeAfter(0.1 * static_cast<double>(i + 1), keys[i]);
     const double escapeAt = 0.1 * static_cast<double>(keys.size() + 1);
     sim.typeAfter(escapeAt, escKey);
     showInstructions(sim.program);
-    EXPECT_NEAR(sim.now(), escapeAt, 0.001);
+    EXPECT_NEAR(sim.now() - start, escapeAt, 0.001);
     const auto tones = sim.tones();
     ASSERT_EQ(tones.size(), keys.size());
     for (const auto& tone : tones) EXPECT_TRUE(isRefusedKeyTone(tone));
 }
 
 TEST_P(InstructionsTest, DiscardsAnEscapeTypedAheadWithoutABeep) {
+    const double start = sim.now();
     sim.type(escKey);
     sim.typeAfter(0.5, escKey);
     showInstructions(sim.program);
-    EXPECT_GE(sim.now(), 0.5);
+    EXPECT_GE(sim.now() - start, 0.5);
     EXPECT_TRUE(sim.tones().empty());
 }
 

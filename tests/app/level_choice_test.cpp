@@ -41,7 +41,7 @@ TEST_P(LevelChoiceTest, WritesItsLinesOverTheMenuAndAddsItsOwnStars) {
     sim.typeAfter(1.0, "2");
     chooseLevel(sim.program);
     EXPECT_EQ(shownRows(sim.display()), levelRows);
-    EXPECT_EQ(sim.clears(), 1);
+    EXPECT_EQ(sim.clearsSinceStart(), 1);
 
     // The rewritten cells lose the menu's stars: the blanks go dark and the prompt shows its glyphs
     // alone; the frame and the other stars stay.
@@ -104,11 +104,12 @@ TEST_P(LevelChoiceTest, BeepsAtNineAndEveryOtherKeyItDoesNotAccept) {
 }
 
 TEST_P(LevelChoiceTest, DiscardsAKeyTypedBeforeItsLinesWithoutABeep) {
+    const double start = sim.now();
     sim.type("1");
     sim.typeAfter(0.5, "2");
     chooseLevel(sim.program);
     EXPECT_EQ(sim.state().level, 2);
-    EXPECT_GE(sim.now(), 1.5);
+    EXPECT_GE(sim.now() - start, 0.5);
     EXPECT_TRUE(sim.tones().empty());
 }
 

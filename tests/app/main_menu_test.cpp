@@ -33,9 +33,10 @@ protected:
 };
 
 TEST_P(MainMenuTest, DrawsItsTextsAndReturnsOnOneWithItsStarsInView) {
+    const double start = sim.now();
     sim.typeAfter(1.0, "1");
     showMainMenu(sim.program);
-    EXPECT_GE(sim.now(), 1.0);
+    EXPECT_GE(sim.now() - start, 1.0);
     EXPECT_EQ(shownRows(sim.display()), menuRows);
     EXPECT_FALSE(sim.display().cursorVisible);
     ASSERT_EQ(sim.afterClears().size(), 1u);
@@ -106,16 +107,18 @@ INSTANTIATE_TEST_SUITE_P(BothModes, MainMenuFrameTest,
                          [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
 
 TEST_P(MainMenuTest, DiscardsKeysTypedAheadWithoutABeep) {
+    const double start = sim.now();
     sim.type("1");
     sim.type("x");
     sim.type("9");
     sim.typeAfter(0.5, "1");
     showMainMenu(sim.program);
-    EXPECT_GE(sim.now(), 0.5);
+    EXPECT_GE(sim.now() - start, 0.5);
     EXPECT_TRUE(sim.tones().empty());
 }
 
 TEST_P(MainMenuTest, BeepsOnceAtEveryKeyThatIsNotAChoice) {
+    const double start = sim.now();
     std::vector<double> typedAt;
     for (std::size_t i = 0; i < strayKeys.size(); ++i) {
         typedAt.push_back(0.1 * static_cast<double>(i + 1));
@@ -129,7 +132,7 @@ TEST_P(MainMenuTest, BeepsOnceAtEveryKeyThatIsNotAChoice) {
     ASSERT_EQ(tones.size(), typedAt.size());
     for (std::size_t i = 0; i < tones.size(); ++i) {
         EXPECT_TRUE(isRefusedKeyTone(tones[i])) << i;
-        EXPECT_NEAR(tones[i].time, typedAt[i], 0.001) << i;
+        EXPECT_NEAR(tones[i].time - start, typedAt[i], 0.001) << i;
     }
     EXPECT_EQ(shownRows(sim.display()), menuRows);
 }
@@ -159,7 +162,7 @@ TEST_P(MainMenuTest, NineEndsTheProgramOnAClearedTextScreen) {
     EXPECT_EQ(s.textForeground, 7);
     EXPECT_EQ(s.textBackground, 0);
     EXPECT_EQ(shownRows(s), screenRows({}));
-    EXPECT_EQ(sim.clears(), 2);
+    EXPECT_EQ(sim.clearsSinceStart(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, MainMenuTest, ::testing::Values(3, 2), [](const auto& p) { return "Mode" + std::to_string(p.param); });

@@ -48,15 +48,21 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// The program as it comes to its main menu: graphics started, the tables loaded under the title.
 class MenuSim : public SimProgram {
 public:
     explicit MenuSim(int mode) : SimProgram(SimSettings{.graphicsModes = {mode}}), mode_(mode) {
-        services.screen.setDisplayMode(mode);
+        startGraphicsAndLoad();
+        afterClears_.clear();
+        startClears_ = clears();
+        seenClears_ = startClears_;
         after(giveUpSeconds, [] { throw WaitedTooLong{}; });
     }
 
-    // The screen at the first poll after each clear: what a screen drew before its wait began.
+    // The screen at the first poll after each clear since the start: what a screen drew before
+    // its wait began.
     const std::vector<Snapshot>& afterClears() const { return afterClears_; }
+    int clearsSinceStart() const { return clears() - startClears_; }
     // The screen at the first poll from now on.
     const Snapshot& snapshotAtNextPoll() {
         after(0, [this] { nextPoll_ = snapshot(); });
@@ -98,6 +104,7 @@ public:
 private:
     int mode_;
     int seenClears_ = 0;
+    int startClears_ = 0;
     std::vector<Snapshot> afterClears_;
     Snapshot nextPoll_;
 };
