@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all build run test test-plain test-sanitize test-web web serve clean
+.PHONY: all build run test test-plain test-sanitize test-web web web-files serve clean
 
 all: build
 
@@ -43,18 +43,21 @@ WEB_OBJECTS := $(patsubst src/%.cpp,$(WEB_OBJECT_DIR)/%.o,$(WEB_SOURCES))
 WEB_LIBRARY := src/platform/web/korval_web.js
 WEB_CXXFLAGS := -std=c++20 -Isrc -include src/platform/web/std_compat.h -Oz -fexceptions -Wall -Wextra -Wpedantic -Wshadow -Werror -MMD -MP
 # ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep.
-WEB_LDFLAGS := -Oz -fexceptions -sASYNCIFY -sASYNCIFY_IMPORTS='["korval_web_sleep"]' -sENVIRONMENT=web \
+WEB_LDFLAGS := -Oz -fexceptions -sASYNCIFY -sASYNCIFY_IMPORTS='["korval_web_sleep"]' -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web \
 	-sFILESYSTEM=0 -sEXPORTED_FUNCTIONS='["_main","_korval_web_key_down","_korval_web_key_up","_korval_web_keys_lost","_korval_web_clicked"]' \
 	--js-library $(WEB_LIBRARY)
 WEB_TEST_DIR := tests/web
 
-web: $(WEB_DIR)/index.html $(WEB_DIR)/korval.js
+web:
+	@$(MAKE) --no-print-directory -s -j $(JOBS) web-files
 
-$(WEB_OBJECT_DIR)/%.o: src/%.cpp
+web-files: $(WEB_DIR)/index.html $(WEB_DIR)/korval.js
+
+$(WEB_OBJECT_DIR)/%.o: src/%.cpp Makefile
 	@mkdir -p $(@D)
 	NODE_PATH=$(WEB_NODE_PATH) $(EMXX) $(WEB_CXXFLAGS) -c $< -o $@
 
-$(WEB_DIR)/korval.js: $(WEB_OBJECTS) $(WEB_LIBRARY)
+$(WEB_DIR)/korval.js: $(WEB_OBJECTS) $(WEB_LIBRARY) Makefile
 	@mkdir -p $(@D)
 	NODE_PATH=$(WEB_NODE_PATH) $(EMXX) $(WEB_LDFLAGS) $(WEB_OBJECTS) -o $@
 
