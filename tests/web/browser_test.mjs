@@ -46,7 +46,13 @@ function status(page) {
 async function waitForStatus(page, description, condition, argument) {
   try {
     await page.waitForFunction(
-      ([source, value]) => window.korvalStatus !== undefined && new Function('status', 'value', `return (${source})(status, value);`)(window.korvalStatus, value),
+      ([source, value]) => {
+        try {
+          return new Function('status', 'value', `return (${source})(status, value);`)(window.korvalStatus, value);
+        } catch {
+          return false;  // before the program has shown its first picture
+        }
+      },
       [condition.toString(), argument],
       { timeout: waitMilliseconds, polling: 'raf' },
     );
@@ -143,6 +149,19 @@ const crossArea = { left: 0, top: 0.1, right: 0.5, bottom: 0.6 };
 const mapArea = { left: 0, top: 0.17, right: 1, bottom: 1, leaving: [{ left: 0, top: 0.7, right: 0.37, bottom: 1 }] };
 const leastMove = 3;  // canvas pixels: a step of one map unit is about two
 
+// The canvas is 4:3, as large as the window allows.
+async function checkShape(page, window) {
+  const shape = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return { width: canvas.width, height: canvas.height, boxWidth: box.width, boxHeight: box.height };
+  });
+  check(shape.width * 3 === shape.height * 4, `canvas ${shape.width}x${shape.height}`);
+  check(Math.abs(shape.boxWidth / shape.boxHeight - 4 / 3) < 0.01, `on the page ${shape.boxWidth}x${shape.boxHeight}`);
+  const fits = Math.min(window.width, (window.height * 4) / 3);
+  check(Math.abs(shape.boxWidth - fits) <= 4, `width ${shape.boxWidth} in a window of ${window.width}x${window.height}`);
+}
+
 function openPage(browser, errors, address) {
   return browser.newPage({ viewport }).then((page) => {
     page.on('console', (message) => {
@@ -165,14 +184,7 @@ async function playThrough(browser, url) {
   });
 
   await step('the canvas has the 4:3 shape and fills the window', async () => {
-    const shape = await page.evaluate(() => {
-      const canvas = document.getElementById('screen');
-      const box = canvas.getBoundingClientRect();
-      return { width: canvas.width, height: canvas.height, boxWidth: box.width, boxHeight: box.height };
-    });
-    check(shape.width * 3 === shape.height * 4, `canvas ${shape.width}x${shape.height}`);
-    check(Math.abs(shape.boxWidth / shape.boxHeight - 4 / 3) < 0.01, `on the page ${shape.boxWidth}x${shape.boxHeight}`);
-    check(Math.abs(shape.boxHeight - viewport.height) <= 4, `height ${shape.boxHeight} in a window ${viewport.height} high`);
+    await checkShape(page, viewport);
   });
 
   await step('the main menu waits for a choice', async () => {
@@ -280,6 +292,14 @@ async function chooseScreenAndColour(browser, url) {
       return brightest;
     });
     check(colour[0] > 200 && colour[1] > 100 && colour[1] < colour[0] && colour[2] < 50, `brightest pixel ${colour}`);
+  });
+
+  await step('the canvas keeps its shape in a window of another shape', async () => {
+    const tall = { width: 640, height: 900 };
+    await page.setViewportSize(tall);
+    await page.waitForFunction((width) => document.getElementById('screen').getBoundingClientRect().width <= width, tall.width);
+    await checkShape(page, tall);
+    await page.setViewportSize(viewport);
   });
 
   await step('a click starts the ended program again', async () => {

@@ -58,7 +58,10 @@ var LibraryKorvalWeb = {
       return page.screen.mode;
     },
 
-    // A read-only view of where the program is, for whoever watches the page.
+    // A read-only view of where the program is, for whoever watches the page: the mode of the
+    // picture shown (0 text, 2 or 3 graphics) and its text rows, whether the program waits for the
+    // player or the clock (`waiting`) or has ended, how many runs began, how many pictures were
+    // shown and tones sounded, and the address's screen and phosphor.
     exposeStatus: function() {
       var status = korvalPage.status;
       var view = {};

@@ -12,7 +12,7 @@ namespace korval {
 namespace {
 // Work longer than a frame makes the page stutter: then the program waits for the next frame.
 constexpr double workSliceSeconds = 0.016;
-// Pictures are shown at most once a frame while the program works, whenever it waits.
+// While the program works its picture is shown at most once a frame; whenever it waits, at once.
 constexpr double frameSeconds = 0.016;
 // The browser's timers wait no shorter than this; shorter work time is slept later, together.
 constexpr double shortestTimerSeconds = 0.004;
