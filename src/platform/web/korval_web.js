@@ -201,7 +201,8 @@ var LibraryKorvalWeb = {
     // half the sample rate.
     tone: function(hz, seconds, afterQueued) {
       var page = korvalPage;
-      if (!page.audio) return;
+      // A suspended context would sound its tones all at once when it runs again.
+      if (!page.audio || page.audio.state !== 'running') return;
       var now = page.audio.currentTime;
       var start = afterQueued && page.queuedEnd > now ? page.queuedEnd : now;
       var oscillator = page.audio.createOscillator();

@@ -1,6 +1,6 @@
 #include "platform/web/web_keyboard.h"
 
-#include <array>
+#include <vector>
 
 #include "platform/pc_keys.h"
 
@@ -16,8 +16,8 @@ struct NamedKey {
     std::string key;
 };
 
-const std::array<NamedKey, 24>& namedKeys() {
-    static const std::array<NamedKey, 24> keys = {{
+const std::vector<NamedKey>& namedKeys() {
+    static const std::vector<NamedKey> keys = {
         {"Escape", plainKey(escapeCharacter)},
         {"Enter", plainKey(enterCharacter)},
         {"Backspace", plainKey(backspaceCharacter)},
@@ -42,7 +42,7 @@ const std::array<NamedKey, 24>& namedKeys() {
         {"PageDown", extendedKey(scanCode::pageDown)},
         {"Insert", extendedKey(scanCode::insert)},
         {"Delete", extendedKey(scanCode::del)},
-    }};
+    };
     return keys;
 }
 
