@@ -302,6 +302,39 @@ async function chooseScreenAndColour(browser, url) {
     await page.setViewportSize(viewport);
   });
 
+  await step('the page gives the program the keys of the PC and the browser the rest', async () => {
+    await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+    // A first real key lets the page sound; then every key the program gets, being no choice of
+    // the menu, beeps once.
+    const before = (await status(page)).tones;
+    await page.keyboard.press('x');
+    await waitForStatus(page, 'the first beep', (s, tones) => s.waiting && s.tones === tones + 1, before);
+    const keys = [
+      { key: 'ArrowUp', typed: true, prevented: true },
+      { key: 'F1', typed: true, prevented: true },
+      { key: 'Escape', typed: true, prevented: true },
+      { key: 'Tab', typed: true, prevented: true },
+      { key: 'Backspace', typed: true, prevented: true },
+      { key: 'PageDown', typed: true, prevented: true },
+      { key: 'Delete', typed: true, prevented: true },
+      { key: 'a', typed: true, prevented: true },
+      { key: 'F5', typed: true, prevented: false },
+      { key: 'Shift', typed: false, prevented: false },
+      { key: 'é', typed: false, prevented: false },
+      { key: 'r', ctrlKey: true, typed: false, prevented: false },
+    ];
+    const prevented = await page.evaluate((events) => events.map(({ key, ctrlKey = false }) => {
+      const down = new KeyboardEvent('keydown', { key, code: `Test${key}`, ctrlKey, cancelable: true });
+      window.dispatchEvent(down);
+      window.dispatchEvent(new KeyboardEvent('keyup', { key, code: `Test${key}`, ctrlKey }));
+      return down.defaultPrevented;
+    }), keys);
+    keys.forEach((key, index) => check(prevented[index] === key.prevented, `${key.key}: default prevented ${prevented[index]}`));
+    const typed = keys.filter((key) => key.typed).length;
+    await waitForStatus(page, `${typed} more beeps`, (s, tones) => s.waiting && s.tones >= tones, before + 1 + typed);
+    check((await status(page)).tones === before + 1 + typed, `beeps: ${(await status(page)).tones - before - 1} for ${typed} keys`);
+  });
+
   await step('a click starts the ended program again', async () => {
     await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
     await page.keyboard.press('9');
