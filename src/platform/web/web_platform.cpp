@@ -16,8 +16,9 @@ constexpr double workSliceSeconds = 0.016;
 constexpr double frameSeconds = 0.016;
 // The browser's timers wait no shorter than this; shorter work time is slept later, together.
 constexpr double shortestTimerSeconds = 0.004;
-// A timer that woke late makes good up to this much of the lateness on the work time that follows.
-constexpr double lateWakeUpMadeGood = 0.016;
+// A timer that woke late makes good up to this much of the lateness on the work time that follows:
+// a busy page wakes a few milliseconds late, a hidden tab only about once a second.
+constexpr double lateWakeUpMadeGood = 1.0;
 // While tones sound, a wait ends this soon so that the program sees a place come free.
 constexpr double toneWatchSeconds = 0.005;
 // A wait for the next tick ends this late, so that the time of day has certainly passed it.
@@ -42,6 +43,7 @@ KeyHandling WebPlatform::keyDown(std::string_view browserKey, int physicalKey, b
 void WebPlatform::attachDisplay(const DisplaySurface& display) {
     display_ = &display;
     shownOnce_ = false;
+    spentUntil_ = 0;
     changesAtLastPoll_ = display.changes;
     korval_web_program_started();
 }
