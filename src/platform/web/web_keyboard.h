@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/key_queue.h"
-#include "platform/web/key_repeat.h"
+#include "platform/typematic.h"
 
 namespace korval {
 
@@ -43,7 +43,7 @@ public:
 
 private:
     KeyQueue queue_;
-    KeyRepeat typematic_;
+    Typematic typematic_;
 };
 
 }  // namespace korval

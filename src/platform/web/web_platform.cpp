@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/web/page.h"
+#include "services/screen.h"
 
 namespace korval {
 
@@ -39,6 +40,8 @@ KeyHandling WebPlatform::keyDown(std::string_view browserKey, int physicalKey, b
     if (handling != KeyHandling::none && !browserRepeat) typed_ = true;
     return handling;
 }
+
+bool WebPlatform::offersDisplayMode(int mode) const { return mode == textMode || mode == graphicsMode_; }
 
 void WebPlatform::attachDisplay(const DisplaySurface& display) {
     display_ = &display;
@@ -113,9 +116,9 @@ void WebPlatform::yieldToPage(double seconds, bool untilFrame, bool untilInput, 
 void WebPlatform::present() {
     if (display_ == nullptr || (shownOnce_ && display_->changes == changesShown_)) return;
     const char* cells = display_->textCells.front().data();
-    if (display_->mode == 0) {
+    if (display_->mode == textMode) {
         drawTextPicture(*display_, graphicsMode_, textPicture_);
-        korval_web_present(textPicture_.pixels.data(), textPicture_.width, textPicture_.height, 0, cells, textRows,
+        korval_web_present(textPicture_.pixels.data(), textPicture_.width, textPicture_.height, textMode, cells, textRows,
                            textColumns);
     } else {
         korval_web_present(display_->pixels.data(), display_->width, display_->height, display_->mode, cells,

@@ -26,7 +26,7 @@ public:
     // A page does not end: after the program's end its last screen stays until a key or a click.
     void awaitRestart();
 
-    bool offersDisplayMode(int mode) const override { return mode == 0 || mode == graphicsMode_; }
+    bool offersDisplayMode(int mode) const override;
     void attachDisplay(const DisplaySurface& display) override;
     void poll() override;
     std::string takeKey() override { return keyboard_.take(); }
