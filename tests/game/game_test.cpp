@@ -345,6 +345,8 @@ TEST_P(Game, AnArrowRepeatedWithinFourTicksMovesFiveUnits) {
         {"held down", {{0, rightKey}, {2, rightKey}, {4, rightKey}, {6, rightKey}}, 1 + 5 + 5 + 5, 0, 0},
         {"another arrow between", {{0, rightKey}, {1, upKey}, {2, rightKey}}, 1 + 1, 1, 0},
         {"a key without meaning between", {{0, rightKey}, {1, "a"}, {2, rightKey}}, 1 + 1, 0, 1},
+        // The help's last wait sets the mark 3 ticks before the poll that reads the second Right.
+        {"help between", {{0, rightKey}, {1, f1Key}, {29, rightKey}}, 1 + 1, 0, 0},
         {"plain letters with the arrows' codes", {{0, "H"}, {1, "P"}, {2, "K"}, {3, "M"}}, 0, 0, 4},
         {"another function key", {{0, extendedKey(scanCode::f1 + 1)}, {1, extendedKey(scanCode::home)}}, 0, 0, 2},
     };
