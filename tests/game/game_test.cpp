@@ -45,6 +45,7 @@ TEST_P(Game, TimeRunsOutOnThe151stCountAndTheTimesUpScreenFollows) {
         TextHistory timeShown(sim, 2, 67, 11);
         sim.machine.clearToneLog();
         const double start = sim.now();
+        sim.after(0.5, [&sim] { sim.type(rightKey); });
         playGame(sim.program);
 
         const auto& tones = sim.machine.toneLog();
@@ -68,6 +69,7 @@ TEST_P(Game, TimeRunsOutOnThe151stCountAndTheTimesUpScreenFollows) {
         for (int n = 150; n >= 0; --n) expectedTimes.push_back(timeField(n));
         EXPECT_EQ(timeShown.shown, expectedTimes) << "150 only until the first count, and 0 kept at the end";
         EXPECT_EQ(sim.state().timeLeft, -1);
+        EXPECT_EQ(sim.state().cursorX, startX + 1) << "one step, and nothing moves in the last second";
         EXPECT_EQ(sim.state().returnToMenu, 0);
         EXPECT_EQ(sim.textAt(4, 67, 11), scoreField(0));
         expectMapScreenOutside(sim, gameFields);
@@ -123,6 +125,7 @@ TEST_P(Game, FoundTownsScoreTheLevelAndTheNextHuntStartsFromTheTownFound) {
         playGame(sim.program);
         EXPECT_EQ(sim.countTones(400), 0);
 
+        EXPECT_EQ(sim.state().eligibleTowns, level == 1 ? 70 : 252) << "the level's pool";
         ASSERT_EQ(namings.size(), 4u);
         ASSERT_EQ(findStarts.size(), 3u);
         EXPECT_EQ(sim.state().score, 3 * level);
