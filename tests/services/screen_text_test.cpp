@@ -114,6 +114,10 @@ TEST_P(ScreenTextInEveryMode, TextsLongerThanARowGoOnBelow) {
     t.machine.setObserver(nullptr);
     EXPECT_EQ(rowText(t.surface(), 2), std::string(10, ' ') + text.substr(0, 70));
     EXPECT_EQ(rowText(t.surface(), 3), padded(std::string(20, 'b'), 1));
+    if (graphics()) {
+        EXPECT_TRUE(cellShows(t.surface(), 3, 1, 'b'));
+        EXPECT_TRUE(cellShows(t.surface(), 3, 20, 'b'));
+    }
     EXPECT_EQ(log.writes, (std::vector<Write>{{2, 11, text}}));
 }
 
