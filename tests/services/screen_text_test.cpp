@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "services/errors.h"
 #include "services/font.h"
 #include "services/screen.h"
 #include "screen_test_support.h"
@@ -12,20 +11,11 @@
 namespace korval {
 namespace {
 
+using testing::expectRefused;
 using testing::litCount;
 using testing::rowText;
 using testing::sameSurface;
 using testing::ScreenTest;
-
-template <typename Operation>
-void expectRefused(Operation operation) {
-    try {
-        operation();
-        ADD_FAILURE() << "the operation was accepted";
-    } catch (const ServiceError& e) {
-        EXPECT_EQ(e.code, errorCode::illegalFunctionCall);
-    }
-}
 
 struct Write {
     int row;
