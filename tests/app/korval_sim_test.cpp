@@ -82,6 +82,24 @@ TEST(KorvalSim, TheTitleScreenInEachDisplay) {
     }
 }
 
+TEST(KorvalSim, UntilClearPausesOnTheTitleScreenBeforeItGoes) {
+    const auto result = runSim("", "until Inlezen plaatsen\nuntil-clear\ntext\n");
+    ASSERT_EQ(result.replies.size(), 3u);
+    EXPECT_TRUE(contains(result.replies[1], R"({"ok":true,"t":)")) << result.replies[1];
+    EXPECT_TRUE(contains(result.replies[2], "    Inlezen plaatsen.....    ")) << result.replies[2];
+    EXPECT_TRUE(contains(result.replies[2], "KORVAL")) << result.replies[2];
+}
+
+TEST(KorvalSim, NineAtTheMainMenuEndsTheProgramInTextModeWithStatusZero) {
+    const auto result = runSim("", "until 9. Einde programma\nrun 0.1\nkey 9\nrun 1\nstate\nuntil x\n");
+    ASSERT_EQ(result.replies.size(), 6u);
+    EXPECT_FALSE(contains(result.replies[2], "ended")) << result.replies[2];
+    EXPECT_TRUE(contains(result.replies[3], R"(,"ended":true,"exit":0})")) << result.replies[3];
+    EXPECT_TRUE(contains(result.replies[4], R"("mode":0,)")) << result.replies[4];
+    EXPECT_TRUE(contains(result.replies[5], R"("error":"ended","ended":true,"exit":0})")) << result.replies[5];
+    EXPECT_EQ(result.exitStatus, 0);
+}
+
 TEST(KorvalSim, AnUnknownOptionOrValueIsNamedAndEndsWithStatusTwo) {
     for (const std::string option : {"--bogus", "--screen 1024x768", "--clock soon", "--poll-us"}) {
         const auto result = runSim(option, "state\n");
