@@ -81,12 +81,7 @@ TEST_P(Game, TimeRunsOutOnThe151stCountAndTheTimesUpScreenFollows) {
         const auto end = sim.tonesOf(150);
         ASSERT_EQ(end.size(), 1u);
         EXPECT_EQ(sim.tickAt(end[0].time), lastCount);
-        const TextWrite* message = sim.firstWriteAt(13, 36, gameEnd);
-        const TextWrite* prompt = sim.firstWriteAt(24, 62, gameEnd);
-        ASSERT_NE(message, nullptr);
-        ASSERT_NE(prompt, nullptr);
-        EXPECT_EQ(ticksBetween(lastCount, sim.tickAt(message->time)), 10u);
-        EXPECT_EQ(ticksBetween(sim.tickAt(message->time), sim.tickAt(prompt->time)), 55u);
+        expectTimeUpPace(sim, lastCount, gameEnd);
         EXPECT_EQ(sim.textAt(2, 67, 11), timeField(0));
         EXPECT_EQ(sim.textAt(20, 12, 9), "Wijs aan:");
         EXPECT_EQ(sim.textAt(22, 4, 25), nameLine(sim.state().towns[static_cast<std::size_t>(sim.state().targetTown)].name));
