@@ -10,9 +10,6 @@ namespace korval {
 
 namespace {
 
-constexpr int textMode = 0;
-constexpr int largeGraphicsMode = 3;  // 720x348
-constexpr int smallGraphicsMode = 2;  // 640x200
 constexpr int textForeground = 7;
 constexpr int textBackground = 0;
 constexpr int foregroundColour = 1;
@@ -46,7 +43,7 @@ void trapped(ProgramState& state, Operation operation) {
 
 void showBlankTextScreen(Program& program) {
     auto& screen = program.screen;
-    trapped(program.state, [&] { screen.setDisplayMode(textMode); });
+    trapped(program.state, [&] { screen.setDisplayMode(displayMode::text); });
     trapped(program.state, [&] { screen.setColours(textForeground, textBackground); });
     trapped(program.state, [&] { screen.clearScreen(); });
 }
@@ -67,8 +64,8 @@ bool trySetDisplayMode(Program& program, int mode) {
 
 void chooseGraphicsMode(Program& program) {
     showBlankTextScreen(program);
-    if (trySetDisplayMode(program, largeGraphicsMode)) return;
-    if (trySetDisplayMode(program, smallGraphicsMode)) return;
+    if (trySetDisplayMode(program, displayMode::tall)) return;
+    if (trySetDisplayMode(program, displayMode::wide)) return;
     endWithoutGraphics(program);
 }
 

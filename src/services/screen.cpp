@@ -17,9 +17,6 @@ namespace korval {
 
 namespace {
 
-constexpr int textMode = 0;
-constexpr int wideMode = 2;  // 640x200
-constexpr int tallMode = 3;  // 720x348
 constexpr int defaultForeground = 7;
 constexpr int defaultBackground = 0;
 constexpr int maxTextForeground = 31;
@@ -103,8 +100,8 @@ std::string numberFieldText(std::string_view format, double n) {
 }  // namespace
 
 const DisplayModeInfo& graphicsModeInfo(int mode) {
-    if (mode == wideMode) return mode2Info;
-    if (mode == tallMode) return mode3Info;
+    if (mode == displayMode::wide) return mode2Info;
+    if (mode == displayMode::tall) return mode3Info;
     throw ServiceError{errorCode::illegalFunctionCall};
 }
 
@@ -119,10 +116,10 @@ Screen::Screen(Platform& platform) : platform_(platform) {
 }
 
 void Screen::setDisplayMode(int mode) {
-    checkRange(mode == textMode || mode == wideMode || mode == tallMode);
+    checkRange(mode == displayMode::text || mode == displayMode::wide || mode == displayMode::tall);
     checkRange(platform_.offersDisplayMode(mode));
     display_.mode = mode;
-    if (mode == textMode) {
+    if (mode == displayMode::text) {
         resizeSurface(0, 0);
     } else {
         const DisplayModeInfo& info = graphicsModeInfo(mode);
@@ -200,7 +197,7 @@ void Screen::drawGlyph(int row, int column, char c) {
     const auto code = static_cast<unsigned char>(c);
     std::array<unsigned, maxCellHeight> rows{};
     unsigned leftBit = glyph9LeftBit;
-    if (display_.mode == wideMode) {
+    if (display_.mode == displayMode::wide) {
         std::ranges::copy(glyph8x8(code), rows.begin());
         leftBit = glyph8LeftBit;
     } else {

@@ -36,6 +36,13 @@ struct SpriteImage {
     bool pixel(int x, int y) const;
 };
 
+// The display modes that setDisplayMode takes.
+namespace displayMode {
+inline constexpr int text = 0;  // 80x25 characters
+inline constexpr int wide = 2;  // 640x200 pixels
+inline constexpr int tall = 3;  // 720x348 pixels
+}  // namespace displayMode
+
 struct DisplayModeInfo {
     int width;
     int height;
