@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all build run test test-plain test-sanitize clean
+.PHONY: all build run test test-plain test-sanitize clean install package
 
 all: build
 
@@ -28,6 +28,15 @@ $(SANITIZE_DIR)/CMakeCache.txt:
 test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Installs under PREFIX (DESTDIR, when set, is put in front of it, as for staged installs).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD_DIR)/korval_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

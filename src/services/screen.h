@@ -10,6 +10,15 @@
 
 namespace korval {
 
+// The display modes: the 80x25 text screen and the two graphics screens.
+inline constexpr int textMode = 0;
+inline constexpr int mode640x200 = 2;
+inline constexpr int mode720x348 = 3;
+
+// Text-mode colours; a mode change sets light grey on black.
+inline constexpr int lightGrey = 7;
+inline constexpr int black = 0;
+
 struct WorldPoint {
     double x = 0;
     double y = 0;
@@ -35,13 +44,6 @@ struct SpriteImage {
     int height() const { return data[1]; }
     bool pixel(int x, int y) const;
 };
-
-// The display modes that setDisplayMode takes.
-namespace displayMode {
-inline constexpr int text = 0;  // 80x25 characters
-inline constexpr int wide = 2;  // 640x200 pixels
-inline constexpr int tall = 3;  // 720x348 pixels
-}  // namespace displayMode
 
 struct DisplayModeInfo {
     int width;
