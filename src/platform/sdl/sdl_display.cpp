@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_display.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/sdl/text_picture.h"
 
@@ -32,6 +33,17 @@ void defaultWindowSize(int& width, int& height) {
     width = area.width - area.width % pictureShapeWidth;
     height = width / pictureShapeWidth * pictureShapeHeight;
 }
+// SDL falls back to a driver that draws into memory when it finds no display at all; a player
+// would see nothing, so that counts as no display unless that driver was asked for by name.
+bool showsAPicture() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    const std::string_view current = driver;
+    if (current != "offscreen" && current != "dummy") return true;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked != nullptr && current == asked;
+}
+
 }  // namespace
 
 Rgb phosphorColour(Phosphor phosphor) {
@@ -48,6 +60,10 @@ SdlDisplay::SdlDisplay(Phosphor phosphor, bool fullScreen) : phosphor_(phosphorC
     // is small and changes seldom, and a renderer would cost far more memory than it saves time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    if (!showsAPicture()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
     int width = 0;
     int height = 0;
     defaultWindowSize(width, height);

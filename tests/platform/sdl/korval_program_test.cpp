@@ -27,6 +27,7 @@ std::string korvalPath() {
 
 class Korval {
 public:
+    // A null videoDriver lets SDL choose, on a machine without any display.
     explicit Korval(const std::vector<std::string>& arguments, const char* videoDriver = "offscreen") {
         int output[2];
         if (pipe(output) != 0) throw std::runtime_error("pipe");
@@ -36,7 +37,13 @@ public:
             dup2(output[1], STDERR_FILENO);
             close(output[0]);
             close(output[1]);
-            setenv("SDL_VIDEODRIVER", videoDriver, 1);
+            if (videoDriver != nullptr) {
+                setenv("SDL_VIDEODRIVER", videoDriver, 1);
+            } else {
+                unsetenv("SDL_VIDEODRIVER");
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+            }
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             std::vector<char*> argv;
             std::string path = korvalPath();
@@ -112,6 +119,10 @@ TEST(KorvalProgram, SaysSoWhenTheDisplayHasNoGraphicsMode) {
     Korval withoutDisplay({"--mute"}, "no-such-display");
     EXPECT_EQ(withoutDisplay.waitForEnd(std::chrono::seconds(10)), 1);
     EXPECT_EQ(withoutDisplay.output(), "Grafische kaart niet gevonden\n");
+    // SDL falls back to drawing into memory where it finds no display; nobody would see that.
+    Korval nothingToShowOn({"--mute"}, nullptr);
+    EXPECT_EQ(nothingToShowOn.waitForEnd(std::chrono::seconds(10)), 1);
+    EXPECT_NE(nothingToShowOn.output().find("Grafische kaart niet gevonden\n"), std::string::npos);
 }
 
 TEST(KorvalProgram, AnswersVersionAndHelp) {
