@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all build run test test-plain test-sanitize clean fuzz soak
+.PHONY: all build run test test-plain test-sanitize test-web web web-files serve clean install package fuzz soak
 
 all: build
 
@@ -17,7 +17,7 @@ build: $(BUILD_DIR)/CMakeCache.txt
 run: build
 	$(BUILD_DIR)/korval $(ARGS)
 
-test: test-plain test-sanitize
+test: test-plain test-sanitize test-web
 
 test-plain: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
@@ -28,6 +28,63 @@ $(SANITIZE_DIR)/CMakeCache.txt:
 test-sanitize: $(SANITIZE_DIR)/CMakeCache.txt
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
+
+# Installs under PREFIX (DESTDIR, when set, is put in front of it, as for staged installs).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package, $(BUILD_DIR)/korval_<version>_<arch>.deb.
+package: build
+	cd $(BUILD_DIR) && cpack
+
+# The game in a web browser: the same program compiled to WebAssembly by Debian's emscripten.
+WEB_DIR := build/web
+WEB_OBJECT_DIR := build/web-objects
+WEB_PORT ?= 8080
+EMXX ?= em++
+# Debian's emscripten runs its JavaScript helpers with the node on PATH, which finds their modules
+# only when told where Debian keeps them.
+WEB_NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+WEB_SOURCES := $(filter-out %_main.cpp,$(wildcard $(foreach folder,platform services mapdata display game app,src/$(folder)/*.cpp))) \
+	$(wildcard src/platform/web/*.cpp)
+WEB_OBJECTS := $(patsubst src/%.cpp,$(WEB_OBJECT_DIR)/%.o,$(WEB_SOURCES))
+WEB_LIBRARY := src/platform/web/korval_web.js
+WEB_CXXFLAGS := -std=c++20 -Isrc -include src/platform/web/std_compat.h -Oz -fexceptions -Wall -Wextra -Wpedantic -Wshadow -Werror -MMD -MP
+# ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep.
+WEB_LDFLAGS := -Oz -fexceptions -sASYNCIFY -sASYNCIFY_IMPORTS='["korval_web_sleep"]' -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web \
+	-sFILESYSTEM=0 -sEXPORTED_FUNCTIONS='["_main","_korval_web_key_down","_korval_web_key_up","_korval_web_keys_lost","_korval_web_clicked"]' \
+	--js-library $(WEB_LIBRARY)
+WEB_TEST_DIR := tests/web
+
+web:
+	@$(MAKE) --no-print-directory -s -j $(JOBS) web-files
+
+web-files: $(WEB_DIR)/index.html $(WEB_DIR)/korval.js
+
+$(WEB_OBJECT_DIR)/%.o: src/%.cpp Makefile
+	@mkdir -p $(@D)
+	NODE_PATH=$(WEB_NODE_PATH) $(EMXX) $(WEB_CXXFLAGS) -c $< -o $@
+
+$(WEB_DIR)/korval.js: $(WEB_OBJECTS) $(WEB_LIBRARY) Makefile
+	@mkdir -p $(@D)
+	NODE_PATH=$(WEB_NODE_PATH) $(EMXX) $(WEB_LDFLAGS) $(WEB_OBJECTS) -o $@
+
+$(WEB_DIR)/index.html: web/index.html
+	@mkdir -p $(@D)
+	cp $< $@
+
+-include $(WEB_OBJECTS:.o=.d)
+
+serve: web
+	node web/serve.mjs $(WEB_DIR) $(WEB_PORT)
+
+$(WEB_TEST_DIR)/node_modules/.package-lock.json: $(WEB_TEST_DIR)/package.json $(WEB_TEST_DIR)/package-lock.json
+	cd $(WEB_TEST_DIR) && npm ci --no-audit --no-fund
+	touch $@
+
+test-web: web $(WEB_TEST_DIR)/node_modules/.package-lock.json
+	node $(WEB_TEST_DIR)/browser_test.mjs $(WEB_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -29,9 +29,6 @@ constexpr std::int16_t starsPerWait = 500;
 constexpr int refusedKeyHz = 200;
 constexpr double refusedKeyTicks = 2;
 
-constexpr int textDisplayMode = 0;
-constexpr int endForeground = 7;  // light grey
-constexpr int endBackground = 0;  // black
 constexpr int endStatus = 0;
 
 void drawMainMenu(Program& program) {
@@ -61,8 +58,8 @@ bool isAccepted(std::string_view key, std::initializer_list<std::string_view> ac
 
 [[noreturn]] void endProgram(Program& program) {
     Screen& screen = program.screen;
-    screen.setDisplayMode(textDisplayMode);
-    screen.setColours(endForeground, endBackground);
+    screen.setDisplayMode(textMode);
+    screen.setColours(lightGrey, black);
     screen.clearScreen();
     throw ProgramEnd{endStatus};
 }

@@ -10,11 +10,6 @@ namespace korval {
 
 namespace {
 
-constexpr int textMode = 0;
-constexpr int largeGraphicsMode = 3;  // 720x348
-constexpr int smallGraphicsMode = 2;  // 640x200
-constexpr int textForeground = 7;
-constexpr int textBackground = 0;
 constexpr int foregroundColour = 1;
 constexpr int erasingColour = 0;
 
@@ -23,9 +18,8 @@ constexpr int noGraphicsMessageRow = 1;
 constexpr int noGraphicsMessageColumn = 1;
 constexpr int noGraphicsStatus = 1;
 
-// Both sprites are captured from the square of 10 units around this point.
+// Both sprites are captured from the square around this point.
 constexpr WorldPoint spriteCentre{180, 5180};
-constexpr double spriteHalfSide = 5;
 constexpr double townDotRadius = 4.5;
 
 constexpr WorldPoint spriteLowerLeft{spriteCentre.x - spriteHalfSide, spriteCentre.y - spriteHalfSide};
@@ -47,7 +41,7 @@ void trapped(ProgramState& state, Operation operation) {
 void showBlankTextScreen(Program& program) {
     auto& screen = program.screen;
     trapped(program.state, [&] { screen.setDisplayMode(textMode); });
-    trapped(program.state, [&] { screen.setColours(textForeground, textBackground); });
+    trapped(program.state, [&] { screen.setColours(lightGrey, black); });
     trapped(program.state, [&] { screen.clearScreen(); });
 }
 
@@ -67,8 +61,8 @@ bool trySetDisplayMode(Program& program, int mode) {
 
 void chooseGraphicsMode(Program& program) {
     showBlankTextScreen(program);
-    if (trySetDisplayMode(program, largeGraphicsMode)) return;
-    if (trySetDisplayMode(program, smallGraphicsMode)) return;
+    if (trySetDisplayMode(program, mode720x348)) return;
+    if (trySetDisplayMode(program, mode640x200)) return;
     endWithoutGraphics(program);
 }
 

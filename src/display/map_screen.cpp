@@ -16,8 +16,6 @@ constexpr auto levelFormat = "Niveau: ##";
 constexpr WorldPoint promptFrameCorner1{165, 4942};
 constexpr WorldPoint promptFrameCorner2{365, 5000};
 
-WorldPoint worldPoint(const MapCoord& p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
-
 void drawOutline(Program& program) {
     const BorderTable& border = program.state.border;
     for (int i = 2; i <= borderPointCount; ++i) program.screen.drawLine(worldPoint(border[i - 1]), worldPoint(border[i]));

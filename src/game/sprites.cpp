@@ -3,16 +3,13 @@
 #include <cstdint>
 
 #include "app/program.h"
+#include "display/graphics_startup.h"
 
 namespace korval {
 
 namespace {
-// A sprite is captured from a square 10 units wide centred on its position and is put by its
-// top-left corner.
-constexpr double halfSpriteSize = 5;
-
 void putSpriteCentredOn(Program& program, const SpriteImage& sprite, std::int16_t x, std::int16_t y) {
-    program.screen.putImage({x - halfSpriteSize, y + halfSpriteSize}, sprite);
+    program.screen.putImage({x - spriteHalfSide, y + spriteHalfSide}, sprite);
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "mapdata/loading.h"
 
 #include "app/program.h"
+#include "display/graphics_startup.h"
 #include "services/numbers.h"
 #include "services/text_ops.h"
 
@@ -27,8 +28,6 @@ std::string readText(Program& program) {
     program.services.platform.spendTime(itemReadSeconds);
     return text;
 }
-
-WorldPoint worldPoint(MapCoord position) { return {static_cast<double>(position.x), static_cast<double>(position.y)}; }
 }  // namespace
 
 void loadBorder(Program& program) {

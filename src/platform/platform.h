@@ -45,9 +45,11 @@ struct DisplaySurface {
 // A tone for the speaker; its length is kept in 32nds of a clock tick.
 struct Tone {
     int hz = 0;
+    static constexpr double partsPerTick = 32;
     std::uint32_t thirtySecondTicks = 0;
 
-    double seconds() const { return thirtySecondTicks * secondsPerClockTick / 32.0; }
+    double ticks() const { return thirtySecondTicks / partsPerTick; }
+    double seconds() const { return ticks() * secondsPerClockTick; }
 };
 
 // Thrown to end the program; it unwinds to the platform's main, which exits with the status.

@@ -1,5 +1,5 @@
 #pragma once
-// How a service reports failure: by a numeric error code, as the machine's BASIC did.
+// How a service reports failure: by a numeric error code.
 
 namespace korval {
 

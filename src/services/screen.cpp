@@ -17,11 +17,6 @@ namespace korval {
 
 namespace {
 
-constexpr int textMode = 0;
-constexpr int wideMode = 2;  // 640x200
-constexpr int tallMode = 3;  // 720x348
-constexpr int defaultForeground = 7;
-constexpr int defaultBackground = 0;
 constexpr int maxTextForeground = 31;
 constexpr int maxTextBackground = 15;
 constexpr int lastScrollingRow = 24;  // rows 1 to 24 scroll; row 25 stays
@@ -103,8 +98,8 @@ std::string numberFieldText(std::string_view format, double n) {
 }  // namespace
 
 const DisplayModeInfo& graphicsModeInfo(int mode) {
-    if (mode == wideMode) return mode2Info;
-    if (mode == tallMode) return mode3Info;
+    if (mode == mode640x200) return mode2Info;
+    if (mode == mode720x348) return mode3Info;
     throw ServiceError{errorCode::illegalFunctionCall};
 }
 
@@ -119,7 +114,7 @@ Screen::Screen(Platform& platform) : platform_(platform) {
 }
 
 void Screen::setDisplayMode(int mode) {
-    checkRange(mode == textMode || mode == wideMode || mode == tallMode);
+    checkRange(mode == textMode || mode == mode640x200 || mode == mode720x348);
     checkRange(platform_.offersDisplayMode(mode));
     display_.mode = mode;
     if (mode == textMode) {
@@ -132,8 +127,8 @@ void Screen::setDisplayMode(int mode) {
     display_.cursorRow = 1;
     display_.cursorColumn = 1;
     display_.cursorVisible = false;
-    display_.textForeground = defaultForeground;
-    display_.textBackground = defaultBackground;
+    display_.textForeground = lightGrey;
+    display_.textBackground = black;
     window_ = {};
     ++display_.changes;
 }
@@ -200,7 +195,7 @@ void Screen::drawGlyph(int row, int column, char c) {
     const auto code = static_cast<unsigned char>(c);
     std::array<unsigned, maxCellHeight> rows{};
     unsigned leftBit = glyph9LeftBit;
-    if (display_.mode == wideMode) {
+    if (display_.mode == mode640x200) {
         std::ranges::copy(glyph8x8(code), rows.begin());
         leftBit = glyph8LeftBit;
     } else {

@@ -10,6 +10,15 @@
 
 namespace korval {
 
+// The display modes: the 80x25 text screen and the two graphics screens.
+inline constexpr int textMode = 0;
+inline constexpr int mode640x200 = 2;
+inline constexpr int mode720x348 = 3;
+
+// Text-mode colours; a mode change sets light grey on black.
+inline constexpr int lightGrey = 7;
+inline constexpr int black = 0;
+
 struct WorldPoint {
     double x = 0;
     double y = 0;

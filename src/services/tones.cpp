@@ -9,7 +9,6 @@ namespace korval {
 
 namespace {
 constexpr double longestTicks = 67108864.0;  // 2^26
-constexpr double partsOfATick = 32.0;
 }  // namespace
 
 void Tones::playTone(int hz, double ticks) {
@@ -21,7 +20,7 @@ void Tones::playTone(int hz, double ticks) {
         return;
     }
     // A tone shorter than a 32nd of a tick still sounds for that 32nd.
-    const auto parts = static_cast<std::uint32_t>(std::max(1.0, roundHalfEven(ticks * partsOfATick)));
+    const auto parts = static_cast<std::uint32_t>(std::max(1.0, roundHalfEven(ticks * Tone::partsPerTick)));
     while (platform_.tonesWaiting() >= queuePlaces) platform_.poll();
     platform_.queueTone(Tone{hz, parts});
 }

@@ -45,6 +45,19 @@ TEST_P(MainMenuTest, DrawsItsTextsAndReturnsOnOneWithItsStarsInView) {
     EXPECT_TRUE(sim.tones().empty());
 }
 
+TEST_P(MainMenuTest, EveryPollOfTheWaitSetsAStarBeforeItReadsTheKey) {
+    int polls = 0;
+    sim.everyPoll([&] { ++polls; });
+    sim.typeAfter(0.02, "1");
+    showMainMenu(sim.program);
+    ASSERT_LT(polls, 500);
+    // The first poll finds no key typed ahead; each later one reads a key after its star. The
+    // last star falls on a dark pixel, so a wait that read the key first would show one fewer.
+    const auto& menu = sim.afterClears().at(0);
+    ASSERT_NE(sim.withStars(menu, polls - 1), sim.withStars(menu, polls - 2));
+    EXPECT_EQ(sim.display().pixels, sim.withStars(menu, polls - 1));
+}
+
 // The frame's lit band and black interior, in text cells, from the screen as the wait begins.
 struct FrameCells {
     int mode;

@@ -87,17 +87,30 @@ TEST(TitleScreen, TheLoadingDrawsTheOutlineAndTheTownsInTheMapWindow) {
     }
 }
 
-TEST(TitleScreen, TheTownsMessageReplacesTheBorderMessage) {
-    SimProgram sim;
-    showTitleAndLoad(sim);
-    std::vector<std::string> loadingMessages;
-    for (const auto& write : sim.writes()) {
-        if (write.row == 22) {
-            EXPECT_EQ(write.column, 5);
-            loadingMessages.push_back(write.text);
-        }
+// Notes, at each loading message, how far the loading had come.
+class LoadingWatch : public SimProgram {
+public:
+    struct Message {
+        std::string text;
+        bool borderLoaded;
+        bool townsStarted;
+        bool operator==(const Message&) const = default;
+    };
+
+    void textWritten(int row, int column, std::string_view text) override {
+        SimProgram::textWritten(row, column, text);
+        if (row != 22) return;
+        EXPECT_EQ(column, 5);
+        messages.push_back({std::string(text), state().border[borderPointCount] != MapCoord{}, !state().towns[1].name.empty()});
     }
-    EXPECT_EQ(loadingMessages, (std::vector<std::string>{"Inlezen grenzen......", "Inlezen plaatsen....."}));
+
+    std::vector<Message> messages;
+};
+
+TEST(TitleScreen, EachLoadingMessageStandsWhileItsTableIsRead) {
+    LoadingWatch sim;
+    showTitleAndLoad(sim);
+    EXPECT_EQ(sim.messages, (std::vector<LoadingWatch::Message>{{"Inlezen grenzen......", false, false}, {"Inlezen plaatsen.....", true, false}}));
     EXPECT_EQ(sim.display().mode, 3);
 }
 

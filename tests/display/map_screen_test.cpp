@@ -29,6 +29,8 @@ protected:
     void drawAtLevel(int level) {
         sim.startGraphicsAndLoad();
         sim.state().level = static_cast<std::int16_t>(level);
+        // The level choice leaves the menus' window in force.
+        sim.services.screen.setWorldWindow({0, 0}, {1000, 500}, YAxis::up);
         clearsBefore = sim.clears();
         showMapScreen(sim.program);
     }

@@ -223,4 +223,15 @@ inline std::string nameLine(const std::string& name) {
     return line;
 }
 
+// The time's-up screen's pace from the tick it put the dot on: the message on the 10th tick after
+// it, the prompt on the 55th tick after the message.
+inline void expectTimeUpPace(const GameSim& sim, std::uint32_t dotTick, double from) {
+    const TextWrite* message = sim.firstWriteAt(13, 36, from);
+    const TextWrite* prompt = sim.firstWriteAt(24, 62, from);
+    ASSERT_NE(message, nullptr);
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(ticksBetween(dotTick, sim.tickAt(message->time)), 10u);
+    EXPECT_EQ(ticksBetween(sim.tickAt(message->time), sim.tickAt(prompt->time)), 55u);
+}
+
 }  // namespace korval::testing

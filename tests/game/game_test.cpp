@@ -45,6 +45,7 @@ TEST_P(Game, TimeRunsOutOnThe151stCountAndTheTimesUpScreenFollows) {
         TextHistory timeShown(sim, 2, 67, 11);
         sim.machine.clearToneLog();
         const double start = sim.now();
+        sim.after(0.5, [&sim] { sim.type(rightKey); });
         playGame(sim.program);
 
         const auto& tones = sim.machine.toneLog();
@@ -68,6 +69,7 @@ TEST_P(Game, TimeRunsOutOnThe151stCountAndTheTimesUpScreenFollows) {
         for (int n = 150; n >= 0; --n) expectedTimes.push_back(timeField(n));
         EXPECT_EQ(timeShown.shown, expectedTimes) << "150 only until the first count, and 0 kept at the end";
         EXPECT_EQ(sim.state().timeLeft, -1);
+        EXPECT_EQ(sim.state().cursorX, startX + 1) << "one step, and nothing moves in the last second";
         EXPECT_EQ(sim.state().returnToMenu, 0);
         EXPECT_EQ(sim.textAt(4, 67, 11), scoreField(0));
         expectMapScreenOutside(sim, gameFields);
@@ -79,12 +81,7 @@ TEST_P(Game, TimeRunsOutOnThe151stCountAndTheTimesUpScreenFollows) {
         const auto end = sim.tonesOf(150);
         ASSERT_EQ(end.size(), 1u);
         EXPECT_EQ(sim.tickAt(end[0].time), lastCount);
-        const TextWrite* message = sim.firstWriteAt(13, 36, gameEnd);
-        const TextWrite* prompt = sim.firstWriteAt(24, 62, gameEnd);
-        ASSERT_NE(message, nullptr);
-        ASSERT_NE(prompt, nullptr);
-        EXPECT_EQ(ticksBetween(lastCount, sim.tickAt(message->time)), 10u);
-        EXPECT_EQ(ticksBetween(sim.tickAt(message->time), sim.tickAt(prompt->time)), 55u);
+        expectTimeUpPace(sim, lastCount, gameEnd);
         EXPECT_EQ(sim.textAt(2, 67, 11), timeField(0));
         EXPECT_EQ(sim.textAt(20, 12, 9), "Wijs aan:");
         EXPECT_EQ(sim.textAt(22, 4, 25), nameLine(sim.state().towns[static_cast<std::size_t>(sim.state().targetTown)].name));
@@ -123,6 +120,7 @@ TEST_P(Game, FoundTownsScoreTheLevelAndTheNextHuntStartsFromTheTownFound) {
         playGame(sim.program);
         EXPECT_EQ(sim.countTones(400), 0);
 
+        EXPECT_EQ(sim.state().eligibleTowns, level == 1 ? 70 : 252) << "the level's pool";
         ASSERT_EQ(namings.size(), 4u);
         ASSERT_EQ(findStarts.size(), 3u);
         EXPECT_EQ(sim.state().score, 3 * level);
@@ -345,6 +343,8 @@ TEST_P(Game, AnArrowRepeatedWithinFourTicksMovesFiveUnits) {
         {"held down", {{0, rightKey}, {2, rightKey}, {4, rightKey}, {6, rightKey}}, 1 + 5 + 5 + 5, 0, 0},
         {"another arrow between", {{0, rightKey}, {1, upKey}, {2, rightKey}}, 1 + 1, 1, 0},
         {"a key without meaning between", {{0, rightKey}, {1, "a"}, {2, rightKey}}, 1 + 1, 0, 1},
+        // The help's last wait sets the mark 3 ticks before the poll that reads the second Right.
+        {"help between", {{0, rightKey}, {1, f1Key}, {29, rightKey}}, 1 + 1, 0, 0},
         {"plain letters with the arrows' codes", {{0, "H"}, {1, "P"}, {2, "K"}, {3, "M"}}, 0, 0, 4},
         {"another function key", {{0, extendedKey(scanCode::f1 + 1)}, {1, extendedKey(scanCode::home)}}, 0, 0, 2},
     };

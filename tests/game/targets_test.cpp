@@ -87,6 +87,23 @@ TEST(ChooseTarget, SixteenTownsOfTheFirstGroupCanNeverComeFirst) {
     }
 }
 
+TEST(ChooseTarget, ATownMoreThanTwentyUnitsAwayOnBothAxesCanComeNext) {
+    struct Case {
+        int dx, dy;
+        bool canCome;
+    };
+    for (const Case c : {Case{21, 21, true}, Case{-21, -21, true}, Case{20, 21, false}, Case{21, -20, false}}) {
+        TownDraws draws(1);
+        const MapCoord first = draws.town(1).position;
+        bool came = false;
+        for (int i = 0; i < 2000 && !came; ++i) {
+            draws.restartFrom({static_cast<std::int16_t>(first.x + c.dx), static_cast<std::int16_t>(first.y + c.dy)});
+            came = draws.draw() == 1;
+        }
+        EXPECT_EQ(came, c.canCome) << c.dx << ", " << c.dy;
+    }
+}
+
 TEST(ChooseTarget, NamesTheTownCentredOverBlanksAndAnnouncesIt) {
     TownDraws draws(2);
     std::set<std::size_t> lengths;

@@ -41,12 +41,7 @@ TEST_P(TimeUp, MarksTheSoughtTownAnnouncesTheEndAndWaitsForAKeyTypedAfterTheProm
     EXPECT_EQ(tones[0].hz, 150);
     EXPECT_EQ(tones[0].ticks, 5);
     const std::uint32_t dotTick = sim.tickAt(tones[0].time);
-    const TextWrite* message = sim.firstWriteAt(13, 36, start);
-    const TextWrite* prompt = sim.firstWriteAt(24, 62, start);
-    ASSERT_NE(message, nullptr);
-    ASSERT_NE(prompt, nullptr);
-    EXPECT_EQ(ticksBetween(dotTick, sim.tickAt(message->time)), 10u);
-    EXPECT_EQ(ticksBetween(sim.tickAt(message->time), sim.tickAt(prompt->time)), 55u);
+    expectTimeUpPace(sim, dotTick, start);
     EXPECT_EQ(sim.textAt(13, 36, 17), " Tijd is om !!!! ");
     EXPECT_EQ(sim.textAt(22, 4, 25), nameShown);
 

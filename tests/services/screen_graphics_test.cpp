@@ -4,27 +4,17 @@
 #include <set>
 #include <utility>
 
-#include "services/errors.h"
 #include "services/screen.h"
 #include "screen_test_support.h"
 
 namespace korval {
 namespace {
 
+using testing::expectRefused;
 using testing::litBounds;
 using testing::litCount;
 using testing::sameSurface;
 using testing::ScreenTest;
-
-template <typename Operation>
-void expectRefused(Operation operation) {
-    try {
-        operation();
-        ADD_FAILURE() << "the operation was accepted";
-    } catch (const ServiceError& e) {
-        EXPECT_EQ(e.code, errorCode::illegalFunctionCall);
-    }
-}
 
 std::set<std::pair<int, int>> litPixels(const DisplaySurface& s) {
     std::set<std::pair<int, int>> lit;

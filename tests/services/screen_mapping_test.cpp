@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "services/errors.h"
 #include "services/screen.h"
 #include "screen_test_support.h"
 
 namespace korval {
 namespace {
 
+using testing::expectRefused;
 using testing::litBounds;
 using testing::ScreenTest;
 
@@ -73,12 +73,7 @@ TEST(ScreenMapping, AnEmptyWindowIsRefusedAndTheOldOneStays) {
     t.screen.setDisplayMode(3);
     t.setMapWindow();
     for (const Window& w : {Window{{5, 0}, {5, 10}, YAxis::up}, Window{{0, 7}, {10, 7}, YAxis::down}}) {
-        try {
-            t.screen.setWorldWindow(w.corner1, w.corner2, w.yAxis);
-            ADD_FAILURE() << "an empty window was accepted";
-        } catch (const ServiceError& e) {
-            EXPECT_EQ(e.code, errorCode::illegalFunctionCall);
-        }
+        expectRefused([&] { t.screen.setWorldWindow(w.corner1, w.corner2, w.yAxis); });
         EXPECT_EQ(t.screen.toPixel({180, 5180}), (PixelPoint{25, 36}));
     }
 }

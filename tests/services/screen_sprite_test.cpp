@@ -1,28 +1,18 @@
 #include <gtest/gtest.h>
 
-#include "services/errors.h"
 #include "services/screen.h"
 #include "screen_test_support.h"
 
 namespace korval {
 namespace {
 
+using testing::expectRefused;
 using testing::litCount;
 using testing::sameSurface;
 using testing::ScreenTest;
 
 constexpr WorldPoint squareLow{175, 5175};
 constexpr WorldPoint squareHigh{185, 5185};
-
-template <typename Operation>
-void expectRefused(Operation operation) {
-    try {
-        operation();
-        ADD_FAILURE() << "the operation was accepted";
-    } catch (const ServiceError& e) {
-        EXPECT_EQ(e.code, errorCode::illegalFunctionCall);
-    }
-}
 
 // The bytes of the pixel rows that a sprite of this size uses.
 int rowDataBytes(const SpriteImage& image) { return (image.width() + 7) / 8 * image.height(); }

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "platform/sim/sim_machine.h"
+#include "services/errors.h"
 #include "services/screen.h"
 
 namespace korval::testing {
@@ -53,6 +56,17 @@ public:
     SimMachine machine;
     Screen screen;
 };
+
+// An operation that must fail with code 5.
+template <typename Operation>
+void expectRefused(Operation operation) {
+    try {
+        operation();
+        ADD_FAILURE() << "the operation was accepted";
+    } catch (const ServiceError& e) {
+        EXPECT_EQ(e.code, errorCode::illegalFunctionCall);
+    }
+}
 
 // Everything a refused operation must leave as it was.
 inline bool sameSurface(const DisplaySurface& a, const DisplaySurface& b) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "services/errors.h"
 #include "services/font.h"
 #include "services/screen.h"
 #include "screen_test_support.h"
@@ -12,20 +11,11 @@
 namespace korval {
 namespace {
 
+using testing::expectRefused;
 using testing::litCount;
 using testing::rowText;
 using testing::sameSurface;
 using testing::ScreenTest;
-
-template <typename Operation>
-void expectRefused(Operation operation) {
-    try {
-        operation();
-        ADD_FAILURE() << "the operation was accepted";
-    } catch (const ServiceError& e) {
-        EXPECT_EQ(e.code, errorCode::illegalFunctionCall);
-    }
-}
 
 struct Write {
     int row;
@@ -114,6 +104,10 @@ TEST_P(ScreenTextInEveryMode, TextsLongerThanARowGoOnBelow) {
     t.machine.setObserver(nullptr);
     EXPECT_EQ(rowText(t.surface(), 2), std::string(10, ' ') + text.substr(0, 70));
     EXPECT_EQ(rowText(t.surface(), 3), padded(std::string(20, 'b'), 1));
+    if (graphics()) {
+        EXPECT_TRUE(cellShows(t.surface(), 3, 1, 'b'));
+        EXPECT_TRUE(cellShows(t.surface(), 3, 20, 'b'));
+    }
     EXPECT_EQ(log.writes, (std::vector<Write>{{2, 11, text}}));
 }
 

@@ -50,10 +50,12 @@ TEST(Tones, LengthIsKeptTo32ndsOfATick) {
     tones.playTone(100, 0.5);
     tones.playTone(100, 1.0 / 64);  // the shortest tone lasts a 32nd
     tones.playTone(100, 3.0 / 64);  // 1.5 32nds, to the even 32nd
+    tones.playTone(100, 5.0 / 64);  // 2.5 32nds, to the even 32nd
     const auto& log = machine.toneLog();
     EXPECT_DOUBLE_EQ(log[0].ticks, 0.5);
     EXPECT_DOUBLE_EQ(log[1].ticks, 1.0 / 32);
     EXPECT_DOUBLE_EQ(log[2].ticks, 2.0 / 32);
+    EXPECT_DOUBLE_EQ(log[3].ticks, 2.0 / 32);
 }
 
 TEST(Tones, RefusesArgumentsOutsideTheirRange) {

@@ -28,7 +28,7 @@ void SimMachine::poll() {
 
 void SimMachine::queueTone(const Tone& tone) {
     tones_.queue(tone, elapsedSeconds());
-    toneLog_.push_back({elapsedSeconds(), tone.hz, tone.thirtySecondTicks / 32.0});
+    toneLog_.push_back({elapsedSeconds(), tone.hz, tone.ticks()});
 }
 
 void SimMachine::spendTime(double seconds) {

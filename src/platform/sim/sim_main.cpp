@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
         std::cout << simUsage;
         return 0;
     }
+    if (std::holds_alternative<SimVersionWanted>(options)) {
+        std::cout << "korval-sim " << KORVAL_VERSION << '\n';
+        return 0;
+    }
     if (const auto* error = std::get_if<SimOptionError>(&options)) {
         std::cerr << error->message << '\n' << simUsage;
         return badOptionStatus;

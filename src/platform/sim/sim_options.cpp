@@ -64,6 +64,7 @@ SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view option = arguments[i];
         if (option == "--help" || option == "-h") return SimHelpWanted{};
+        if (option == "--version") return SimVersionWanted{};
         std::optional<std::string_view> value;
         if (const auto equals = option.find('='); equals != std::string_view::npos) {
             value = option.substr(equals + 1);

@@ -56,6 +56,7 @@ TEST(SimOptions, SettingsFromTheOptions) {
     EXPECT_EQ(small.pollMicroseconds, 250);
     EXPECT_TRUE(std::get<SimSettings>(parseSimOptions({"--screen=none"})).graphicsModes.empty());
     EXPECT_TRUE(std::holds_alternative<SimHelpWanted>(parseSimOptions({"--help"})));
+    EXPECT_TRUE(std::holds_alternative<SimVersionWanted>(parseSimOptions({"--screen", "none", "--version"})));
 }
 
 TEST(SimOptions, AWrongOptionIsNamed) {

@@ -1,0 +1,292 @@
+// korval-icon: draws the desktop icons from a picture of the title screen. The largest connected
+// figure on the screen is the country's outline; the icon is that country filled in the screen's
+// one colour, on a dark rounded tile, at the proportions the desktop shows.
+//
+//   korval-icon FRAME.pbm OUTPUT.png SIZE
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/sim/sim_pictures.h"
+
+namespace korval {
+
+namespace {
+
+constexpr int usageStatus = 2;
+constexpr int failureStatus = 1;
+constexpr int smallestSize = 16;
+constexpr int largestSize = 1024;
+
+// Samples per icon pixel along each axis, so that edges come out smooth.
+constexpr int samplesPerAxis = 8;
+// The tile's corner radius and the room around the country, as parts of the icon's size.
+constexpr double cornerRadiusPart = 0.16;
+constexpr double marginPart = 0.09;
+
+struct Colour {
+    std::uint8_t red, green, blue;
+};
+constexpr Colour lit{0xf2, 0xf2, 0xf2};
+constexpr Colour screenBlack{0x14, 0x14, 0x14};
+
+struct Box {
+    int left, top, right, bottom;  // inclusive
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+std::optional<Picture> readPbm(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    Picture picture;
+    in >> magic >> picture.width >> picture.height;
+    in.get();
+    if (!in || magic != "P4" || picture.width <= 0 || picture.height <= 0) return std::nullopt;
+    const int rowBytes = (picture.width + 7) / 8;
+    std::vector<char> packed(static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(picture.height));
+    in.read(packed.data(), static_cast<std::streamsize>(packed.size()));
+    if (!in) return std::nullopt;
+    picture.lit.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const auto byte = static_cast<unsigned char>(packed[static_cast<std::size_t>(y * rowBytes + x / 8)]);
+            picture.lit[static_cast<std::size_t>(y * picture.width + x)] = (byte >> (7 - x % 8)) & 1;
+        }
+    }
+    return picture;
+}
+
+// A set of pixels of the picture, one flag each.
+using Mask = std::vector<std::uint8_t>;
+
+// The lit pixels of the largest figure whose pixels touch, diagonals included.
+Mask largestFigure(const Picture& picture) {
+    const int width = picture.width;
+    std::vector<int> figureOf(picture.lit.size(), -1);
+    std::vector<std::size_t> figureSizes;
+    std::vector<int> pending;
+    for (int start = 0; start < static_cast<int>(picture.lit.size()); ++start) {
+        if (!picture.lit[static_cast<std::size_t>(start)] || figureOf[static_cast<std::size_t>(start)] >= 0) continue;
+        const int figure = static_cast<int>(figureSizes.size());
+        figureSizes.push_back(0);
+        figureOf[static_cast<std::size_t>(start)] = figure;
+        pending.push_back(start);
+        while (!pending.empty()) {
+            const int at = pending.back();
+            pending.pop_back();
+            ++figureSizes.back();
+            const int x = at % width;
+            const int y = at / width;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= picture.height) continue;
+                    const auto next = static_cast<std::size_t>(ny * width + nx);
+                    if (!picture.lit[next] || figureOf[next] >= 0) continue;
+                    figureOf[next] = figure;
+                    pending.push_back(static_cast<int>(next));
+                }
+            }
+        }
+    }
+    Mask mask(picture.lit.size(), 0);
+    if (figureSizes.empty()) return mask;
+    const auto largest = static_cast<int>(std::distance(figureSizes.begin(), std::max_element(figureSizes.begin(), figureSizes.end())));
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = figureOf[i] == largest;
+    return mask;
+}
+
+Box boundsOf(const Mask& mask, int width) {
+    Box box{width, static_cast<int>(mask.size()) / width, -1, -1};
+    for (std::size_t i = 0; i < mask.size(); ++i) {
+        if (!mask[i]) continue;
+        const int x = static_cast<int>(i) % width;
+        const int y = static_cast<int>(i) / width;
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+    }
+    return box;
+}
+
+// The country inside its box: every pixel that the outside cannot reach without crossing the
+// outline, the outline itself included. The outside moves only straight, so the outline's
+// diagonal steps hold it back.
+Mask filledCountry(const Mask& outline, int width, const Box& box) {
+    const int fieldWidth = box.width() + 2;
+    const int fieldHeight = box.height() + 2;
+    const auto at = [fieldWidth](int x, int y) { return static_cast<std::size_t>(y * fieldWidth + x); };
+    const auto onOutline = [&](int x, int y) {
+        const int px = box.left + x - 1;
+        const int py = box.top + y - 1;
+        if (px < box.left || py < box.top || px > box.right || py > box.bottom) return false;
+        return outline[static_cast<std::size_t>(py * width + px)] != 0;
+    };
+    Mask outside(static_cast<std::size_t>(fieldWidth * fieldHeight), 0);
+    std::vector<std::pair<int, int>> pending{{0, 0}};
+    outside[at(0, 0)] = 1;
+    constexpr std::array<std::pair<int, int>, 4> steps{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+    while (!pending.empty()) {
+        const auto [x, y] = pending.back();
+        pending.pop_back();
+        for (const auto& [dx, dy] : steps) {
+            const int nx = x + dx;
+            const int ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= fieldWidth || ny >= fieldHeight) continue;
+            if (outside[at(nx, ny)] || onOutline(nx, ny)) continue;
+            outside[at(nx, ny)] = 1;
+            pending.emplace_back(nx, ny);
+        }
+    }
+    Mask country(static_cast<std::size_t>(box.width() * box.height()), 0);
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) country[static_cast<std::size_t>(y * box.width() + x)] = !outside[at(x + 1, y + 1)];
+    }
+    return country;
+}
+
+bool insideRoundedTile(double x, double y, double size) {
+    const double radius = size * cornerRadiusPart;
+    const double cx = std::clamp(x, radius, size - radius);
+    const double cy = std::clamp(y, radius, size - radius);
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+}
+
+// The icon as RGBA rows. A frame-buffer pixel is shown pixelAspect times as tall as it is wide.
+std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double pixelAspect, int size) {
+    const double shownWidth = box.width();
+    const double shownHeight = box.height() * pixelAspect;
+    const double room = size * (1 - 2 * marginPart);
+    const double scale = room / std::max(shownWidth, shownHeight);
+    const double offsetX = (size - shownWidth * scale) / 2;
+    const double offsetY = (size - shownHeight * scale) / 2;
+    const auto inCountry = [&](double x, double y) {
+        const int column = static_cast<int>((x - offsetX) / scale);
+        const int row = static_cast<int>((y - offsetY) / scale / pixelAspect);
+        if (x < offsetX || y < offsetY || column >= box.width() || row >= box.height()) return false;
+        return country[static_cast<std::size_t>(row * box.width() + column)] != 0;
+    };
+    constexpr int samples = samplesPerAxis * samplesPerAxis;
+    constexpr int channels = 4;
+    constexpr int fullByte = 255;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * channels));
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            int covered = 0;
+            int litSamples = 0;
+            for (int sy = 0; sy < samplesPerAxis; ++sy) {
+                for (int sx = 0; sx < samplesPerAxis; ++sx) {
+                    const double x = px + (sx + 0.5) / samplesPerAxis;
+                    const double y = py + (sy + 0.5) / samplesPerAxis;
+                    if (!insideRoundedTile(x, y, size)) continue;
+                    ++covered;
+                    litSamples += inCountry(x, y);
+                }
+            }
+            const auto mix = [&](std::uint8_t litPart, std::uint8_t darkPart) {
+                if (covered == 0) return std::uint8_t{0};
+                return static_cast<std::uint8_t>((litPart * litSamples + darkPart * (covered - litSamples) + covered / 2) / covered);
+            };
+            std::uint8_t* pixel = &rgba[static_cast<std::size_t>((py * size + px) * channels)];
+            pixel[0] = mix(lit.red, screenBlack.red);
+            pixel[1] = mix(lit.green, screenBlack.green);
+            pixel[2] = mix(lit.blue, screenBlack.blue);
+            pixel[3] = static_cast<std::uint8_t>((covered * fullByte + samples / 2) / samples);
+        }
+    }
+    return rgba;
+}
+
+void appendBigEndian(std::string& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
+}
+
+void appendChunk(std::string& png, std::string_view type, const std::string& data) {
+    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = std::string(type) + data;
+    png += typed;
+    appendBigEndian(png, static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+}
+
+std::string pngOf(const std::vector<std::uint8_t>& rgba, int size) {
+    constexpr char bitDepth = 8;
+    constexpr char truecolourWithAlpha = 6;
+    constexpr int channels = 4;
+    std::string header;
+    appendBigEndian(header, static_cast<std::uint32_t>(size));
+    appendBigEndian(header, static_cast<std::uint32_t>(size));
+    header += std::string{bitDepth, truecolourWithAlpha, 0, 0, 0};  // deflate, adaptive filtering, no interlace
+    std::string rows;
+    const auto rowBytes = static_cast<std::size_t>(size * channels);
+    for (int y = 0; y < size; ++y) {
+        rows += '\0';  // no filter
+        rows.append(reinterpret_cast<const char*>(&rgba[static_cast<std::size_t>(y) * rowBytes]), rowBytes);
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    std::string packed(packedSize, '\0');
+    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+              static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION);
+    packed.resize(packedSize);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    appendChunk(png, "IHDR", header);
+    appendChunk(png, "IDAT", packed);
+    appendChunk(png, "IEND", "");
+    return png;
+}
+
+std::optional<int> sizeIn(std::string_view text) {
+    int size = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), size);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
+    if (size < smallestSize || size > largestSize) return std::nullopt;
+    return size;
+}
+
+int makeIcon(const std::string& framePath, const std::string& iconPath, int size) {
+    const auto frame = readPbm(framePath);
+    if (!frame) {
+        std::cerr << "korval-icon: " << framePath << " is not a binary PBM picture\n";
+        return failureStatus;
+    }
+    const Mask outline = largestFigure(*frame);
+    const Box box = boundsOf(outline, frame->width);
+    if (box.right < 0) {
+        std::cerr << "korval-icon: " << framePath << " shows no outline\n";
+        return failureStatus;
+    }
+    const double pixelAspect = (static_cast<double>(shownHeight) / frame->height) / (static_cast<double>(shownWidth) / frame->width);
+    const std::string png = pngOf(drawIcon(filledCountry(outline, frame->width, box), box, pixelAspect, size), size);
+    std::ofstream out(iconPath, std::ios::binary | std::ios::trunc);
+    out.write(png.data(), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (!out) {
+        std::cerr << "korval-icon: cannot write " << iconPath << '\n';
+        return failureStatus;
+    }
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace korval
+
+int main(int argc, char** argv) {
+    constexpr int argumentCount = 4;
+    const auto size = argc == argumentCount ? korval::sizeIn(argv[3]) : std::nullopt;
+    if (!size) {
+        std::cerr << "usage: korval-icon FRAME.pbm OUTPUT.png SIZE (SIZE from 16 to 1024)\n";
+        return korval::usageStatus;
+    }
+    return korval::makeIcon(argv[1], argv[2], *size);
+}

@@ -1,0 +1,72 @@
+#include "platform/tone_generator.h"
+
+#include <cmath>
+
+namespace korval {
+
+namespace {
+constexpr float loudness = 0.2f;
+
+// PolyBLEP: the step's correction near a jump of the wave, which takes the aliasing partials out.
+double stepCorrection(double phase, double step) {
+    if (phase < step) {
+        const double t = phase / step;
+        return t + t - t * t - 1.0;
+    }
+    if (phase > 1.0 - step) {
+        const double t = (phase - 1.0) / step;
+        return t * t + t + t + 1.0;
+    }
+    return 0.0;
+}
+
+double squareWave(double phase, double step) {
+    const double half = phase + 0.5 < 1.0 ? phase + 0.5 : phase - 0.5;
+    const double level = phase < 0.5 ? 1.0 : -1.0;
+    return level + stepCorrection(phase, step) - stepCorrection(half, step);
+}
+}  // namespace
+
+bool ToneQueue::queue(const Tone& tone) {
+    if (count_ == places) return false;
+    if (count_ == 0) {
+        samplesIntoTone_ = 0;
+        phase_ = 0;
+    }
+    tones_[(first_ + count_) % places] = tone;
+    ++count_;
+    return true;
+}
+
+void ToneQueue::silence() {
+    count_ = 0;
+    first_ = 0;
+}
+
+void ToneQueue::finishSounding() {
+    first_ = (first_ + 1) % places;
+    --count_;
+}
+
+void generateTones(ToneQueue& queue, int sampleRate, std::span<float> samples) {
+    for (float& sample : samples) {
+        // The fraction of a sample left over at a tone's end goes to the next tone, so that the
+        // lengths add up exactly.
+        while (queue.count_ > 0 && queue.samplesIntoTone_ >= queue.sounding().seconds() * sampleRate) {
+            queue.samplesIntoTone_ -= queue.sounding().seconds() * sampleRate;
+            queue.finishSounding();
+        }
+        if (queue.count_ == 0) {
+            sample = 0.0f;
+            continue;
+        }
+        const double step = static_cast<double>(queue.sounding().hz) / sampleRate;
+        // Above half the sample rate nothing audible is left once aliasing is taken out.
+        sample = step < 0.5 ? loudness * static_cast<float>(squareWave(queue.phase_, step)) : 0.0f;
+        queue.phase_ += step;
+        queue.phase_ -= std::floor(queue.phase_);
+        queue.samplesIntoTone_ += 1.0;
+    }
+}
+
+}  // namespace korval

@@ -1,0 +1,41 @@
+#pragma once
+// The PC speaker as sound samples: a square wave at each tone's frequency, band-limited so that
+// high tones do not alias, each tone exactly its length and the next one right after it. Plain
+// C++ so that any audio output (or a test) can call it; the caller keeps the queue under its lock.
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "platform/platform.h"
+
+namespace korval {
+
+class ToneQueue {
+public:
+    static constexpr std::size_t places = 32;
+
+    // False when all places are taken and the tone was not queued.
+    bool queue(const Tone& tone);
+    void silence();
+    // Tones not finished, the sounding one included.
+    std::size_t waiting() const { return count_; }
+
+private:
+    friend void generateTones(ToneQueue& queue, int sampleRate, std::span<float> samples);
+
+    const Tone& sounding() const { return tones_[first_]; }
+    void finishSounding();
+
+    std::array<Tone, places> tones_{};
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
+    double samplesIntoTone_ = 0;  // of the sounding tone
+    double phase_ = 0;  // of the square wave, 0 to 1, high in the first half
+};
+
+// Fills `samples` (mono, -1 to 1) from the queue, taking finished tones off it; silence once it is
+// empty.
+void generateTones(ToneQueue& queue, int sampleRate, std::span<float> samples);
+
+}  // namespace korval

@@ -1,0 +1,31 @@
+#pragma once
+// What the page (korval_web.js) offers the program: the page's address, the time of day, the
+// canvas, Web Audio, and the waits that hand control back to the browser.
+
+#include <cstdint>
+
+extern "C" {
+
+// Sets up the canvas and the page's events; returns the graphics mode of the screen that the
+// page's address asks for: 3 (720x348) or 2 (640x200).
+int korval_web_open_page();
+// The local time of day.
+double korval_web_seconds_since_midnight();
+
+// Shows a picture of one byte a pixel (1 lit), and keeps the text cells that go with it (`rows`
+// times `columns` characters) for the page's status.
+void korval_web_present(const std::uint8_t* pixels, int width, int height, int mode, const char* textCells, int rows,
+                        int columns);
+
+// Sounds a square wave for `seconds`; `afterQueued` starts it when the tones before it end.
+void korval_web_tone(int hz, double seconds, int afterQueued);
+void korval_web_silence();
+
+// Gives control back to the browser until `milliseconds` have passed (never when negative), the
+// next animation frame comes (`untilFrame`) or the player types or clicks (`untilInput`).
+// `waiting` tells the page that the program has nothing to do until then.
+void korval_web_sleep(double milliseconds, int untilFrame, int untilInput, int waiting);
+
+void korval_web_program_started();
+void korval_web_program_ended();
+}
