@@ -91,6 +91,8 @@ void SdlPlatform::spendTime(double seconds) {
     spentUntil_ = deadline;
     for (double now = steadySeconds(); now < deadline; now = steadySeconds()) {
         takeEvents(now);
+        // A window closed during the loading ends the program there, not at the menu's first poll.
+        endIfQuitRequested();
         presentIfDue(now);
         waitUntil(std::min(deadline, nextPresentTime().value_or(deadline)));
     }
