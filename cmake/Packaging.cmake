@@ -16,7 +16,7 @@ endif()
 # The icons are drawn from the outline on the title screen, by the simulator and a small tool.
 add_executable(korval-icon ${CMAKE_SOURCE_DIR}/packaging/icon/korval_icon.cpp)
 target_include_directories(korval-icon PRIVATE ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(korval-icon PRIVATE ZLIB::ZLIB korval_warnings)
+target_link_libraries(korval-icon PRIVATE korval_sim_machine korval_warnings)
 
 set(korval_icons_dir ${CMAKE_BINARY_DIR}/icons)
 set(korval_icons)

@@ -4,8 +4,6 @@
 //
 //   korval-icon FRAME.pbm OUTPUT.png SIZE
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -18,11 +16,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/sim/png_file.h"
 #include "platform/sim/sim_pictures.h"
 
 namespace korval {
 
 namespace {
+
+constexpr int channels = 4;  // red, green, blue, alpha
 
 constexpr int usageStatus = 2;
 constexpr int failureStatus = 1;
@@ -178,7 +179,6 @@ std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double p
         return country[static_cast<std::size_t>(row * box.width() + column)] != 0;
     };
     constexpr int samples = samplesPerAxis * samplesPerAxis;
-    constexpr int channels = 4;
     constexpr int fullByte = 255;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * channels));
     for (int py = 0; py < size; ++py) {
@@ -208,41 +208,15 @@ std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double p
     return rgba;
 }
 
-void appendBigEndian(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
-}
-
-void appendChunk(std::string& png, std::string_view type, const std::string& data) {
-    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
-    const std::string typed = std::string(type) + data;
-    png += typed;
-    appendBigEndian(png, static_cast<std::uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
-}
-
 std::string pngOf(const std::vector<std::uint8_t>& rgba, int size) {
-    constexpr char bitDepth = 8;
-    constexpr char truecolourWithAlpha = 6;
-    constexpr int channels = 4;
-    std::string header;
-    appendBigEndian(header, static_cast<std::uint32_t>(size));
-    appendBigEndian(header, static_cast<std::uint32_t>(size));
-    header += std::string{bitDepth, truecolourWithAlpha, 0, 0, 0};  // deflate, adaptive filtering, no interlace
+    constexpr int bitDepth = 8;
     std::string rows;
     const auto rowBytes = static_cast<std::size_t>(size * channels);
     for (int y = 0; y < size; ++y) {
         rows += '\0';  // no filter
         rows.append(reinterpret_cast<const char*>(&rgba[static_cast<std::size_t>(y) * rowBytes]), rowBytes);
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
-    std::string packed(packedSize, '\0');
-    compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
-              static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION);
-    packed.resize(packedSize);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", packed);
-    appendChunk(png, "IEND", "");
-    return png;
+    return encodePng(size, size, bitDepth, PngColour::truecolourWithAlpha, rows);
 }
 
 std::optional<int> sizeIn(std::string_view text) {

@@ -1,10 +1,9 @@
 #include "platform/sim/sim_pictures.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <string_view>
 
+#include "platform/sim/png_file.h"
 #include "services/font.h"
 
 namespace korval {
@@ -65,27 +64,6 @@ Picture shownPicture(const Picture& picture) {
     return shown;
 }
 
-void appendBigEndian(std::string& out, std::uint32_t value) {
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xff);
-}
-
-void appendChunk(std::string& png, std::string_view type, const std::string& data) {
-    appendBigEndian(png, static_cast<std::uint32_t>(data.size()));
-    const std::string typed = std::string(type) + data;
-    png += typed;
-    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
-    appendBigEndian(png, static_cast<std::uint32_t>(crc));
-}
-
-std::string compressed(const std::string& data) {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
-              static_cast<uLong>(data.size()), Z_BEST_COMPRESSION);
-    out.resize(size);
-    return out;
-}
-
 }  // namespace
 
 Picture displayPicture(const DisplaySurface& display) {
@@ -99,20 +77,9 @@ std::string pbmFile(const Picture& picture) {
 }
 
 std::string pngFile(const Picture& picture) {
-    constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
-    constexpr char bitDepth = 1;
-    constexpr char greyscale = 0;
+    constexpr int bitDepth = 1;
     const Picture shown = shownPicture(picture);
-    std::string header;
-    appendBigEndian(header, static_cast<std::uint32_t>(shown.width));
-    appendBigEndian(header, static_cast<std::uint32_t>(shown.height));
-    header += std::string{bitDepth, greyscale, 0, 0, 0};  // deflate, adaptive filtering, no interlace
-
-    std::string png(signature);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", compressed(packedRows(shown, true)));
-    appendChunk(png, "IEND", "");
-    return png;
+    return encodePng(shown.width, shown.height, bitDepth, PngColour::greyscale, packedRows(shown, true));
 }
 
 }  // namespace korval
