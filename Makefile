@@ -87,7 +87,7 @@ test-web: web $(WEB_TEST_DIR)/node_modules/.package-lock.json
 	node $(WEB_TEST_DIR)/browser_test.mjs $(WEB_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) build-fuzz $(WEB_TEST_DIR)/node_modules
 
 # Each fuzz target for FUZZ_SECONDS, with clang's libFuzzer and the sanitizers (outside the CMake build).
 FUZZ_SECONDS ?= 60
