@@ -24,6 +24,7 @@ public:
     std::optional<double> nextRepeat() const { return typematic_.nextRepeat(); }
 
     std::string take() { return keys_.take(); }
+    bool keysWaiting() const { return !keys_.empty(); }
 
 private:
     enum class Text { unexpected, fromPress, fromSystemRepeat };

@@ -44,6 +44,12 @@ bool SdlPlatform::offersDisplayMode(int mode) const {
     return false;
 }
 
+std::string SdlPlatform::takeKey() {
+    std::string key = keyboard_.take();
+    tookKey_ = !key.empty();
+    return key;
+}
+
 std::uint32_t SdlPlatform::clockTicks() { return clockTicksAt(localSecondsSinceMidnight()); }
 
 // Once told to quit, the machine is silent, so that the end does not wait on sound.
@@ -61,7 +67,11 @@ void SdlPlatform::poll() {
     const std::uint64_t changes = display_ != nullptr ? display_->changes : 0;
     const bool pictureChanging = changes != changesAtLastPoll_;
     changesAtLastPoll_ = changes;
-    if (typed || newTick) return;
+    // A program reading the buffer gets its next key at once, as on the PC; one that is only
+    // watching the clock leaves keys waiting and need not be woken for them.
+    const bool readingKeys = tookKey_ && keyboard_.keysWaiting();
+    tookKey_ = false;
+    if (typed || newTick || readingKeys) return;
 
     giveProcessorBack(pictureChanging);
     catchUp();
