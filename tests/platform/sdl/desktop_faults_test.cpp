@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sdl_events.h"
+
 #include "app/program.h"
 #include "app/run_program.h"
 #include "platform/sdl/local_clock.h"
@@ -31,23 +33,6 @@ constexpr double secondPerPoll = 1.1;
 constexpr double typingInterval = 0.3;
 // Well inside a game, or inside the help's blinks, which last 1.65 seconds.
 constexpr double momentInside = 0.5;
-
-void pushKey(SDL_Keycode key, SDL_Scancode scancode, const char* text) {
-    SDL_Event press{};
-    press.type = SDL_KEYDOWN;
-    press.key.keysym.sym = key;
-    press.key.keysym.scancode = scancode;
-    SDL_PushEvent(&press);
-    if (text != nullptr) {
-        SDL_Event typed{};
-        typed.type = SDL_TEXTINPUT;
-        std::strncpy(typed.text.text, text, sizeof(typed.text.text) - 1);
-        SDL_PushEvent(&typed);
-    }
-    SDL_Event release = press;
-    release.type = SDL_KEYUP;
-    SDL_PushEvent(&release);
-}
 
 enum class Quit { event, sigterm };
 
@@ -114,7 +99,7 @@ public:
     void typeOneNowAndThen() {
         if (steadySeconds() - lastTyped_ < typingInterval) return;
         lastTyped_ = steadySeconds();
-        pushKey(SDLK_1, SDL_SCANCODE_1, "1");
+        testing::pushKeyPress(SDLK_1, SDL_SCANCODE_1, "1");
     }
 
 private:
@@ -149,7 +134,7 @@ TEST_F(DesktopFaults, AClosedWindowEndsTheProgramAtOnceWhereverItIs) {
                  return false;
              }
              if (helpedAt < 0) {
-                 pushKey(SDLK_F1, SDL_SCANCODE_F1, nullptr);
+                 testing::pushKeyPress(SDLK_F1, SDL_SCANCODE_F1, nullptr);
                  helpedAt = steadySeconds();
              }
              return steadySeconds() - helpedAt > momentInside;
@@ -176,10 +161,10 @@ TEST_F(DesktopFaults, AClosedWindowEndsTheProgramAtOnceWhereverItIs) {
             quitAt = steadySeconds();
             quit(c.how);
         };
-        testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStdout();
         const int status = runProgram(desktop);
         const double ended = steadySeconds();
-        testing::internal::GetCapturedStdout();
+        ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, 0);
         ASSERT_GE(quitAt, 0) << "the moment never came";
         EXPECT_LT(ended - quitAt, endBound) << "seconds from the closed window to the end";

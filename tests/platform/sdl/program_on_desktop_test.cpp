@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sdl_events.h"
+
 #include "app/run_program.h"
 #include "platform/sdl/sdl_platform.h"
 
@@ -16,18 +18,7 @@ constexpr Uint32 typingInterval = 300;  // ms
 
 // Types "9" again and again, so that it lands whenever the main menu takes keys.
 Uint32 typeNine(Uint32 interval, void*) {
-    SDL_Event press{};
-    press.type = SDL_KEYDOWN;
-    press.key.keysym.sym = SDLK_9;
-    press.key.keysym.scancode = SDL_SCANCODE_9;
-    SDL_PushEvent(&press);
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::strcpy(text.text.text, "9");
-    SDL_PushEvent(&text);
-    SDL_Event release = press;
-    release.type = SDL_KEYUP;
-    SDL_PushEvent(&release);
+    testing::pushKeyPress(SDLK_9, SDL_SCANCODE_9, "9");
     return interval;
 }
 
@@ -36,9 +27,9 @@ TEST(ProgramOnDesktop, EndsWithStatus0AndPrintsNothingAfterNine) {
     SdlPlatform platform(DesktopOptions{.mute = true});
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
     const SDL_TimerID typing = SDL_AddTimer(typingInterval, typeNine, nullptr);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     const int status = runProgram(platform);
-    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
     SDL_RemoveTimer(typing);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "");

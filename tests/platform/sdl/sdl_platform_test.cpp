@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sdl_events.h"
+
 #include "platform/sdl/local_clock.h"
 
 namespace korval {
@@ -18,23 +20,6 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
-
-    static void pushKeyPress(SDL_Keycode key, SDL_Scancode scancode, const char* text) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.keysym.sym = key;
-        event.key.keysym.scancode = scancode;
-        SDL_PushEvent(&event);
-        if (text != nullptr) {
-            SDL_Event typed{};
-            typed.type = SDL_TEXTINPUT;
-            std::strncpy(typed.text.text, text, sizeof(typed.text.text) - 1);
-            SDL_PushEvent(&typed);
-        }
-        SDL_Event up = event;
-        up.type = SDL_KEYUP;
-        SDL_PushEvent(&up);
     }
 
     static void pushQuit() {
@@ -81,10 +66,10 @@ TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
     SdlPlatform platform(DesktopOptions{});
     const DisplaySurface display = graphics();
     platform.attachDisplay(display);
-    pushKeyPress(SDLK_9, SDL_SCANCODE_9, "9");
-    pushKeyPress(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr);
-    pushKeyPress(SDLK_UP, SDL_SCANCODE_UP, nullptr);
-    pushKeyPress(SDLK_F11, SDL_SCANCODE_F11, nullptr);  // switches full screen, types nothing
+    testing::pushKeyPress(SDLK_9, SDL_SCANCODE_9, "9");
+    testing::pushKeyPress(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr);
+    testing::pushKeyPress(SDLK_UP, SDL_SCANCODE_UP, nullptr);
+    testing::pushKeyPress(SDLK_F11, SDL_SCANCODE_F11, nullptr);  // switches full screen, types nothing
     platform.poll();
     EXPECT_EQ(platform.takeKey(), "9");
     EXPECT_EQ(platform.takeKey(), "\x1b");
@@ -173,9 +158,9 @@ TEST_F(DesktopPlatform, PrintsTheTextScreenAtTheEnd) {
     std::copy(message.begin(), message.begin() + 9, display.textCells[2].begin() + 4);
     platform.attachDisplay(display);
     platform.poll();
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     platform.ended(1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), message + "\n    Grafische\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), message + "\n    Grafische\n");
 }
 
 TEST_F(DesktopPlatform, PrintsNothingAfterAnEndInGraphics) {
@@ -183,9 +168,9 @@ TEST_F(DesktopPlatform, PrintsNothingAfterAnEndInGraphics) {
     DisplaySurface display = graphics();
     display.textCells[5][5] = 'x';
     platform.attachDisplay(display);
-    testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStdout();
     platform.ended(0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
 }  // namespace
