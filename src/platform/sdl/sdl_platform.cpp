@@ -44,12 +44,6 @@ bool SdlPlatform::offersDisplayMode(int mode) const {
     return false;
 }
 
-std::string SdlPlatform::takeKey() {
-    std::string key = keyboard_.take();
-    tookKey_ = !key.empty();
-    return key;
-}
-
 std::uint32_t SdlPlatform::clockTicks() { return clockTicksAt(localSecondsSinceMidnight()); }
 
 // Once told to quit, the machine is silent, so that the end does not wait on sound.
@@ -67,11 +61,8 @@ void SdlPlatform::poll() {
     const std::uint64_t changes = display_ != nullptr ? display_->changes : 0;
     const bool pictureChanging = changes != changesAtLastPoll_;
     changesAtLastPoll_ = changes;
-    // A program reading the buffer gets its next key at once, as on the PC; one that is only
-    // watching the clock leaves keys waiting and need not be woken for them.
-    const bool readingKeys = tookKey_ && keyboard_.keysWaiting();
-    tookKey_ = false;
-    if (typed || newTick || readingKeys) return;
+    // Keys waiting in the buffer are there for the program's next read, at once, as on the PC.
+    if (typed || newTick || keyboard_.keysWaiting()) return;
 
     giveProcessorBack(pictureChanging);
     catchUp();

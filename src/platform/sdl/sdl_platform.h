@@ -30,7 +30,7 @@ public:
     bool offersDisplayMode(int mode) const override;
     void attachDisplay(const DisplaySurface& display) override { display_ = &display; }
     void poll() override;
-    std::string takeKey() override;
+    std::string takeKey() override { return keyboard_.take(); }
     std::uint32_t clockTicks() override;
     std::size_t tonesWaiting() override;
     void queueTone(const Tone& tone) override;
@@ -74,7 +74,6 @@ private:
 
     double spentUntil_ = 0;
 
-    bool tookKey_ = false;  // the program took a key since the last poll
     bool quitRequested_ = false;
     bool quitDelivered_ = false;
 };

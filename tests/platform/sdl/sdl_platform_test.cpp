@@ -77,6 +77,24 @@ TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
     EXPECT_EQ(platform.takeKey(), "");
 }
 
+TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
+    SdlPlatform platform(DesktopOptions{.mute = true});
+    const DisplaySurface display = graphics();
+    platform.attachDisplay(display);
+    constexpr int keys = 8;
+    for (int i = 0; i < keys; ++i) testing::pushKeyPress(SDLK_RIGHT, SDL_SCANCODE_RIGHT, nullptr);
+    platform.poll();
+    const std::uint32_t firstTick = platform.clockTicks();
+    int read = 0;
+    for (int i = 0; i < keys; ++i) {
+        platform.poll();
+        read += platform.takeKey().empty() ? 0 : 1;
+    }
+    EXPECT_EQ(read, keys);
+    // An idle wait before each read would let a tick pass every time.
+    EXPECT_LE(platform.clockTicks() - firstTick, 1u);
+}
+
 TEST_F(DesktopPlatform, AClosedWindowEndsTheProgramOnceWithoutWaitingOnSound) {
     SdlPlatform platform(DesktopOptions{});
     const DisplaySurface display = graphics();
