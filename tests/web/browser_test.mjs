@@ -183,6 +183,28 @@ async function playThrough(browser, url) {
     check(now.mode === 3 && now.screen === '720x348' && now.phosphor === 'white', `defaults: ${JSON.stringify(now)}`);
   });
 
+  await step('keys typed during the loading are thrown away by the menu without a wait for the clock', async () => {
+    // The loading takes its time without reading keys, so these wait in the buffer until the menu
+    // throws them away. Waiting for the next tick whenever nothing new came would let the menu read
+    // two keys a tick: six ticks for the twelve.
+    const keys = 12;
+    const bound = 2 * (1000 / 18.2065);
+    for (let i = 0; i < keys; i++) await page.keyboard.press('x');
+    check((await status(page)).rows[21].includes('Inlezen'), 'the loading ended before the keys were typed');
+    const milliseconds = await page.evaluate(() => new Promise((resolve) => {
+      let menuShown = null;
+      const watch = () => {
+        const status = window.korvalStatus;
+        if (menuShown === null && status.rows[19].includes('MAAK UW KEUZE')) menuShown = performance.now();
+        if (menuShown !== null && status.waiting) resolve(performance.now() - menuShown);
+        else setTimeout(watch, 1);
+      };
+      watch();
+    }));
+    check(milliseconds < bound, `the menu waited for its choice ${milliseconds.toFixed(0)} ms after it was shown`);
+    check((await status(page)).tones === 0, 'a key typed ahead beeped');
+  });
+
   await step('the canvas has the 4:3 shape and fills the window', async () => {
     await checkShape(page, viewport);
   });

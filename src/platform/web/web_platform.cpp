@@ -65,10 +65,11 @@ void WebPlatform::poll() {
     if (now - workStart_ >= workSliceSeconds) {
         present();
         yieldToPage(0, true, false, false);
-    } else if (!typed && !newTick && !screenChanged) {
+    } else if (!typed && !newTick && !screenChanged && keyboard_.empty()) {
         // The program polls for a key or the clock and nothing has changed: an idle tab sleeps.
+        // Keys waiting in the buffer are there for the program's next read, at once, as on the PC.
         present();
-        yieldToPage(nextWakeUp(now) - now, false, true, keyboard_.empty());
+        yieldToPage(nextWakeUp(now) - now, false, true, true);
     }
 }
 
