@@ -10,6 +10,8 @@ import { servePage } from '../../web/serve.mjs';
 const pageDirectory = process.argv[2] ?? 'build/web';
 // Generous: CI machines may be slow and busy; every wait ends as soon as its condition holds.
 const waitMilliseconds = 60_000;
+// The PC clock's tick.
+const tickMilliseconds = 1000 / 18.2065;
 const browserArguments = [
   '--headless',
   '--disable-gpu',
@@ -188,7 +190,6 @@ async function playThrough(browser, url) {
     // throws them away. Waiting for the next tick whenever nothing new came would let the menu read
     // two keys a tick: six ticks for the twelve.
     const keys = 12;
-    const bound = 2 * (1000 / 18.2065);
     for (let i = 0; i < keys; i++) await page.keyboard.press('x');
     check((await status(page)).rows[21].includes('Inlezen'), 'the loading ended before the keys were typed');
     const milliseconds = await page.evaluate(() => new Promise((resolve) => {
@@ -201,8 +202,11 @@ async function playThrough(browser, url) {
       };
       watch();
     }));
-    check(milliseconds < bound, `the menu waited for its choice ${milliseconds.toFixed(0)} ms after it was shown`);
+    check(milliseconds < 2 * tickMilliseconds, `the menu waited for its choice ${milliseconds.toFixed(0)} ms after it was shown`);
     check((await status(page)).tones === 0, 'a key typed ahead beeped');
+    // The read that finds the buffer empty may still wait for the next tick: a key typed then
+    // would be thrown away with the rest.
+    await page.waitForTimeout(3 * tickMilliseconds);
   });
 
   await step('the canvas has the 4:3 shape and fills the window', async () => {
