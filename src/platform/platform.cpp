@@ -9,4 +9,9 @@ std::uint32_t clockTicksAt(double secondsSinceMidnight) {
     return static_cast<std::uint32_t>(std::floor(day * clockTicksPerSecond)) % clockTicksPerDay;
 }
 
+double secondsToNextTick(double secondsSinceMidnight) {
+    const double nextTick = (std::floor(secondsSinceMidnight * clockTicksPerSecond) + 1.0) * secondsPerClockTick;
+    return nextTick - secondsSinceMidnight;
+}
+
 }  // namespace korval

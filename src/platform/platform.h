@@ -19,6 +19,8 @@ inline constexpr double secondsPerDay = 86400.0;
 
 // The tick count of the day at a time of day in seconds since midnight.
 std::uint32_t clockTicksAt(double secondsSinceMidnight);
+// How long from a time of day until the clock next ticks.
+double secondsToNextTick(double secondsSinceMidnight);
 
 inline constexpr int textRows = 25;
 inline constexpr int textColumns = 80;

@@ -42,6 +42,12 @@ TEST(Clock, LastTickOfTheDayIsBeforeMidnight) {
     EXPECT_EQ(clockTicksAt(1.0), 18u);
 }
 
+TEST(Clock, NextTickComesWithinOneTick) {
+    EXPECT_NEAR(secondsToNextTick(0.0), secondsPerClockTick, 1e-9);
+    EXPECT_NEAR(secondsToNextTick(1.0), 19 * secondsPerClockTick - 1.0, 1e-9);
+    EXPECT_NEAR(secondsToNextTick(0.5 * secondsPerClockTick), 0.5 * secondsPerClockTick, 1e-9);
+}
+
 TEST(TickDelay, WaitsForTheGivenNumberOfTickChanges) {
     struct Case {
         double seconds;

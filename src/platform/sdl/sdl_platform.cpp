@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -155,9 +154,7 @@ void SdlPlatform::presentIfDue(double now) {
 }
 
 double SdlPlatform::nextWakeUp(double now) {
-    const double sinceMidnight = localSecondsSinceMidnight();
-    const double nextTick = (std::floor(sinceMidnight * clockTicksPerSecond) + 1.0) * secondsPerClockTick;
-    double wakeUp = now + (nextTick - sinceMidnight);
+    double wakeUp = now + secondsToNextTick(localSecondsSinceMidnight());
     if (const auto present = nextPresentTime()) wakeUp = std::min(wakeUp, *present);
     if (const auto repeat = keyboard_.nextRepeat()) wakeUp = std::min(wakeUp, *repeat);
     if (speaker_.waiting(now) > 0) wakeUp = std::min(wakeUp, now + toneWatchInterval);

@@ -3,7 +3,6 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/web/page.h"
 #include "services/screen.h"
@@ -131,9 +130,7 @@ void WebPlatform::present() {
 }
 
 double WebPlatform::nextWakeUp(double now) {
-    const double sinceMidnight = korval_web_seconds_since_midnight();
-    const double nextTick = (std::floor(sinceMidnight * clockTicksPerSecond) + 1.0) * secondsPerClockTick;
-    double wakeUp = now + (nextTick - sinceMidnight) + tickMarginSeconds;
+    double wakeUp = now + secondsToNextTick(korval_web_seconds_since_midnight()) + tickMarginSeconds;
     if (const auto repeat = keyboard_.nextRepeat()) wakeUp = std::min(wakeUp, *repeat);
     if (tones_.waiting(now) > 0) wakeUp = std::min(wakeUp, now + toneWatchSeconds);
     return std::max(wakeUp, now);
