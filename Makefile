@@ -47,10 +47,10 @@ EMXX ?= em++
 # only when told where Debian keeps them.
 WEB_NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 WEB_SOURCES := $(filter-out %_main.cpp,$(wildcard $(foreach folder,platform services mapdata display game app,src/$(folder)/*.cpp))) \
-	$(wildcard src/platform/web/*.cpp)
+	$(wildcard src/machines/browser/*.cpp)
 WEB_OBJECTS := $(patsubst src/%.cpp,$(WEB_OBJECT_DIR)/%.o,$(WEB_SOURCES))
-WEB_LIBRARY := src/platform/web/korval_web.js
-WEB_CXXFLAGS := -std=c++20 -Isrc -include src/platform/web/std_compat.h -Oz -fexceptions -Wall -Wextra -Wpedantic -Wshadow -Werror -MMD -MP
+WEB_LIBRARY := src/machines/browser/korval_web.js
+WEB_CXXFLAGS := -std=c++20 -Isrc -include src/machines/browser/std_compat.h -Oz -fexceptions -Wall -Wextra -Wpedantic -Wshadow -Werror -MMD -MP
 # ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep.
 WEB_LDFLAGS := -Oz -fexceptions -sASYNCIFY -sASYNCIFY_IMPORTS='["korval_web_sleep"]' -sASYNCIFY_STACK_SIZE=65536 -sENVIRONMENT=web \
 	-sFILESYSTEM=0 -sEXPORTED_FUNCTIONS='["_main","_korval_web_key_down","_korval_web_key_up","_korval_web_keys_lost","_korval_web_clicked"]' \

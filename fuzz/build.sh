@@ -13,7 +13,7 @@ flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -Wall -Wextra -Werror
 mkdir -p "$out/obj"
 # The layers the targets reach: the platform, the simulated machine, the services and the data.
 sources=()
-for folder in platform platform/sim services mapdata; do
+for folder in platform machines/sim services mapdata; do
   for source in "$root"/src/"$folder"/*.cpp; do
     case "$source" in *_main.cpp) continue ;; esac
     sources+=("$source")

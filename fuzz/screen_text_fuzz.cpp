@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sim/sim_machine.h"
+#include "machines/sim/sim_machine.h"
 #include "services/errors.h"
 #include "services/screen.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sim/sim_driver.h"
-#include "platform/sim/sim_machine.h"
+#include "machines/sim/sim_driver.h"
+#include "machines/sim/sim_machine.h"
 
 namespace {
 

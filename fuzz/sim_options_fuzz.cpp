@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/sim/sim_options.h"
+#include "machines/sim/sim_options.h"
 
 namespace {
 void require(bool holds) {

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/png_file.h"
-#include "platform/sim/sim_pictures.h"
+#include "machines/sim/png_file.h"
+#include "machines/sim/sim_pictures.h"
 
 namespace korval {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/sim/sim_machine.h"
+#include "machines/sim/sim_machine.h"
 #include "services/numbers.h"
 #include "services/random.h"
 #include "support/sim_program.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sim/sim_machine.h"
+#include "machines/sim/sim_machine.h"
 
 namespace korval {
 namespace {

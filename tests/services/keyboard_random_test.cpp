@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_machine.h"
+#include "machines/sim/sim_machine.h"
 #include "services/keyboard.h"
 #include "services/random.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/program.h"
 #include "mapdata/loading.h"
-#include "platform/sim/sim_machine.h"
+#include "machines/sim/sim_machine.h"
 #include "services/services.h"
 #include "screen_test_support.h"
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/sim/sim_machine.h"
+#include "machines/sim/sim_machine.h"
 #include "services/errors.h"
 #include "services/screen.h"
 

@@ -13,7 +13,7 @@
 #include "display/graphics_startup.h"
 #include "mapdata/loading.h"
 #include "platform/pc_keys.h"
-#include "platform/sim/sim_machine.h"
+#include "machines/sim/sim_machine.h"
 #include "services/services.h"
 
 namespace korval::testing {

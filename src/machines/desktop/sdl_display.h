@@ -1,0 +1,58 @@
+#pragma once
+// The window that shows the display: the graphics picture in the phosphor's colour, or the text
+// screen in grey, scaled to 4:3 and letterboxed, drawn through SDL's window surface.
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+#include "machines/desktop/options.h"
+#include "machines/desktop/picture_scaler.h"
+
+namespace korval {
+
+Rgb phosphorColour(Phosphor phosphor);
+inline constexpr Rgb textGrey{170, 170, 170};
+
+class SdlDisplay {
+public:
+    // Opens the window when there is a display to open it on.
+    SdlDisplay(Phosphor phosphor, bool fullScreen);
+    ~SdlDisplay();
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    bool isOpen() const { return window_ != nullptr; }
+    void close();
+
+    // A display refresh, in seconds.
+    double refreshSeconds() const;
+    void switchFullScreen();
+    // Resizing or uncovering the window makes it draw afresh at the next show.
+    void handle(const SDL_WindowEvent& event);
+    bool needsRedraw() const { return redrawNeeded_; }
+
+    void show(const DisplaySurface& display);
+
+private:
+    // Fits the scaler and the palette to the surface; true when the whole picture must be drawn.
+    bool fitTo(SDL_Surface* surface, int sourceWidth, int sourceHeight, bool textMode);
+    // The window's surface, or a 32-bit one in its place where the window's pixels are not 32-bit.
+    SDL_Surface* drawingSurface(SDL_Surface* windowSurface);
+    RowSpan changedRows(const std::uint8_t* source, std::size_t size, int width) const;
+
+    SDL_Window* window_ = nullptr;
+    Rgb phosphor_;
+    bool redrawNeeded_ = true;
+    bool paletteForText_ = false;
+    const SDL_PixelFormat* paletteFormat_ = nullptr;
+    PictureScaler scaler_;
+    Palette palette_{};
+    std::vector<std::uint8_t> textPicture_;
+    std::vector<std::uint8_t> shown_;  // the source picture as last shown
+    SDL_Surface* staging_ = nullptr;  // a 32-bit picture, where the window's pixels are not 32-bit
+};
+
+}  // namespace korval

@@ -1,0 +1,274 @@
+#include "machines/sim/sim_driver.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "machines/sim/sim_json.h"
+#include "machines/sim/sim_keys.h"
+#include "machines/sim/sim_pictures.h"
+
+namespace korval {
+
+namespace {
+
+constexpr double microsecondsPerSecond = 1e6;
+
+std::int64_t toMicroseconds(double seconds) { return std::llround(seconds * microsecondsPerSecond); }
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> found;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isBlank(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
+        if (i > start) found.push_back(text.substr(start, i - start));
+    }
+    return found;
+}
+
+std::optional<double> secondsIn(std::string_view text) {
+    double seconds = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), seconds);
+    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
+    if (!std::isfinite(seconds) || seconds < 0 || seconds > SimDriver::longestRunSeconds) return std::nullopt;
+    return seconds;
+}
+
+bool endsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+}  // namespace
+
+SimDriver::SimDriver(SimMachine& machine, std::istream& commands, std::ostream& replies, StateMembers stateMembers)
+    : machine_(machine), commands_(commands), replies_(replies), stateMembers_(std::move(stateMembers)) {}
+
+SimDriver::~SimDriver() { machine_.setObserver(nullptr); }
+
+void SimDriver::run(const std::function<int()>& program) {
+    machine_.setObserver(this);
+    if (!answerCommands()) return;
+    try {
+        exitStatus_ = program();
+    } catch (const Quit&) {
+        return;
+    }
+    ended_ = true;
+    finishWaitAtEnd();
+    while (answerCommands()) {
+    }
+}
+
+void SimDriver::polled() {
+    if (wait_ == Wait::none || nowMicroseconds() < deadlineMicroseconds_) return;
+    if (wait_ == Wait::time) {
+        endWait("\"ok\":true," + timeMember());
+    } else {
+        endWait("\"ok\":false," + timeMember() + ",\"error\":\"timeout\"");
+    }
+}
+
+void SimDriver::textWritten(int row, int column, std::string_view text) {
+    if (wait_ != Wait::text || text.find(awaitedText_) == std::string_view::npos) return;
+    endWait("\"ok\":true," + timeMember() + ",\"row\":" + std::to_string(row) + ",\"col\":" + std::to_string(column) +
+            ",\"text\":" + jsonString(text));
+}
+
+void SimDriver::aboutToClear() {
+    if (wait_ != Wait::clear) return;
+    endWait("\"ok\":true," + timeMember());
+}
+
+void SimDriver::endWait(const std::string& members) {
+    wait_ = Wait::none;
+    reply(members);
+    answerOrQuit();
+}
+
+void SimDriver::finishWaitAtEnd() {
+    if (wait_ == Wait::time) {
+        machine_.advance(static_cast<double>(deadlineMicroseconds_ - nowMicroseconds()) / microsecondsPerSecond);
+        reply("\"ok\":true," + timeMember());
+    } else if (wait_ != Wait::none) {
+        reply("\"ok\":false," + timeMember() + ",\"error\":\"ended\"");
+    }
+    wait_ = Wait::none;
+}
+
+void SimDriver::answerOrQuit() {
+    if (!answerCommands()) throw Quit{};
+}
+
+bool SimDriver::answerCommands() {
+    std::string line;
+    while (std::getline(commands_, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const Next next = answer(line);
+        if (next != Next::answerMore) return next == Next::runProgram;
+    }
+    return false;
+}
+
+SimDriver::Next SimDriver::answer(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    const std::string_view command = line.substr(0, space);
+    const std::string_view arguments = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
+    const bool noArguments = words(arguments).empty();
+    if (command == "quit" && noArguments) return Next::quit;
+    if (command == "run") return runFor(arguments) ? Next::runProgram : Next::answerMore;
+    if (command == "until") return runUntilText(arguments) ? Next::runProgram : Next::answerMore;
+    if (command == "until-clear" && noArguments) return runUntilClear() ? Next::runProgram : Next::answerMore;
+    if (command == "key") {
+        typeKeys(arguments);
+    } else if (command == "state" && noArguments) {
+        replyState();
+    } else if (command == "text" && noArguments) {
+        replyText();
+    } else if (command == "tones" && noArguments) {
+        replyTones();
+    } else if (command == "pixels") {
+        writePixels(arguments);
+    } else if (command == "until-clear" || command == "state" || command == "text" || command == "tones" ||
+               command == "quit") {
+        replyError(std::string(command) + " takes no arguments");
+    } else if (command.empty()) {
+        replyError("empty command");
+    } else {
+        replyError("unknown command: " + std::string(command));
+    }
+    return Next::answerMore;
+}
+
+bool SimDriver::runFor(std::string_view arguments) {
+    const auto given = words(arguments);
+    const auto seconds = given.size() == 1 ? secondsIn(given[0]) : std::nullopt;
+    if (!seconds) {
+        replyError("run needs a number of seconds from 0 to 86400");
+        return false;
+    }
+    deadlineMicroseconds_ = nowMicroseconds() + toMicroseconds(*seconds);
+    if (ended_ || *seconds == 0) {
+        machine_.advance(*seconds);
+        reply("\"ok\":true," + timeMember());
+        return false;
+    }
+    wait_ = Wait::time;
+    return true;
+}
+
+bool SimDriver::runUntilText(std::string_view text) {
+    if (text.empty()) {
+        replyError("until needs a text");
+        return false;
+    }
+    if (ended_) {
+        reply("\"ok\":false," + timeMember() + ",\"error\":\"ended\"");
+        return false;
+    }
+    awaitedText_ = std::string(text);
+    deadlineMicroseconds_ = nowMicroseconds() + toMicroseconds(untilTimeoutSeconds);
+    wait_ = Wait::text;
+    return true;
+}
+
+bool SimDriver::runUntilClear() {
+    if (ended_) {
+        reply("\"ok\":false," + timeMember() + ",\"error\":\"ended\"");
+        return false;
+    }
+    deadlineMicroseconds_ = nowMicroseconds() + toMicroseconds(untilTimeoutSeconds);
+    wait_ = Wait::clear;
+    return true;
+}
+
+void SimDriver::typeKeys(std::string_view arguments) {
+    const auto names = words(arguments);
+    if (names.empty()) {
+        replyError("key needs at least one key");
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const auto name : names) {
+        auto key = keyNamed(name);
+        if (!key) {
+            replyError("unknown key: " + std::string(name));
+            return;
+        }
+        keys.push_back(std::move(*key));
+    }
+    for (const auto& key : keys) machine_.type(key);
+    reply("\"ok\":true");
+}
+
+void SimDriver::replyState() {
+    const DisplaySurface* display = machine_.display();
+    const int mode = display ? display->mode : 0;
+    reply("\"ok\":true," + timeMember() + ",\"mode\":" + std::to_string(mode) + "," + stateMembers_());
+}
+
+void SimDriver::replyText() {
+    const DisplaySurface* display = machine_.display();
+    if (!display) {
+        replyError("no display");
+        return;
+    }
+    std::string rows;
+    for (const auto& row : display->textCells) {
+        if (!rows.empty()) rows += ',';
+        rows += jsonString(std::string_view(row.data(), row.size()));
+    }
+    reply("\"ok\":true,\"rows\":[" + rows + "]");
+}
+
+void SimDriver::replyTones() {
+    std::string tones;
+    for (const auto& tone : machine_.toneLog()) {
+        if (!tones.empty()) tones += ',';
+        tones += "[" + jsonNumber(tone.time) + "," + std::to_string(tone.hz) + "," + jsonNumber(tone.ticks) + "]";
+    }
+    machine_.clearToneLog();
+    reply("\"ok\":true,\"tones\":[" + tones + "]");
+}
+
+void SimDriver::writePixels(std::string_view file) {
+    const DisplaySurface* display = machine_.display();
+    if (file.empty()) {
+        replyError("pixels needs a file name");
+        return;
+    }
+    if (!display) {
+        replyError("no display");
+        return;
+    }
+    const Picture picture = displayPicture(*display);
+    const std::string contents = endsWith(file, ".png") ? pngFile(picture) : pbmFile(picture);
+    std::ofstream out{std::string(file), std::ios::binary | std::ios::trunc};
+    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
+    out.close();
+    if (!out) {
+        replyError("cannot write " + std::string(file));
+        return;
+    }
+    reply("\"ok\":true,\"width\":" + std::to_string(picture.width) + ",\"height\":" + std::to_string(picture.height));
+}
+
+void SimDriver::reply(const std::string& members) {
+    std::string line = "{" + members;
+    if (ended_) line += ",\"ended\":true,\"exit\":" + std::to_string(exitStatus_);
+    line += "}\n";
+    replies_ << line << std::flush;
+}
+
+void SimDriver::replyError(const std::string& message) { reply("\"ok\":false,\"error\":" + jsonString(message)); }
+
+std::int64_t SimDriver::nowMicroseconds() const { return toMicroseconds(machine_.elapsedSeconds()); }
+
+std::string SimDriver::timeMember() const { return "\"t\":" + jsonNumber(machine_.elapsedSeconds()); }
+
+}  // namespace korval

@@ -1,0 +1,165 @@
+#include "machines/desktop/key_mapping.h"
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "platform/key_queue.h"
+#include "platform/pc_keys.h"
+#include "machines/desktop/sdl_keyboard.h"
+
+namespace korval {
+namespace {
+
+TEST(KeyMapping, KeysThatTypeNoTextBecomeThePcKeys) {
+    struct Case {
+        SDL_Keycode key;
+        Uint16 modifiers;
+        std::optional<std::string> string;
+    };
+    const Case cases[] = {
+        {SDLK_ESCAPE, KMOD_NONE, std::string{"\x1b"}},
+        {SDLK_RETURN, KMOD_NONE, std::string{"\r"}},
+        {SDLK_KP_ENTER, KMOD_NUM, std::string{"\r"}},
+        {SDLK_BACKSPACE, KMOD_NONE, std::string{"\b"}},
+        {SDLK_TAB, KMOD_NONE, std::string{"\t"}},
+        {SDLK_F1, KMOD_NONE, extendedKey(59)},
+        {SDLK_F2, KMOD_NONE, extendedKey(60)},
+        {SDLK_F9, KMOD_NONE, extendedKey(67)},
+        {SDLK_F10, KMOD_NONE, extendedKey(68)},
+        {SDLK_UP, KMOD_NONE, extendedKey(72)},
+        {SDLK_DOWN, KMOD_SHIFT, extendedKey(80)},
+        {SDLK_LEFT, KMOD_NUM, extendedKey(75)},
+        {SDLK_RIGHT, KMOD_CTRL, extendedKey(77)},
+        {SDLK_HOME, KMOD_NONE, extendedKey(71)},
+        {SDLK_END, KMOD_NONE, extendedKey(79)},
+        {SDLK_PAGEUP, KMOD_NONE, extendedKey(73)},
+        {SDLK_PAGEDOWN, KMOD_NONE, extendedKey(81)},
+        {SDLK_INSERT, KMOD_NONE, extendedKey(82)},
+        {SDLK_DELETE, KMOD_NONE, extendedKey(83)},
+        // The keypad without Num Lock: its arrow and editing labels.
+        {SDLK_KP_8, KMOD_NONE, extendedKey(72)},
+        {SDLK_KP_2, KMOD_NONE, extendedKey(80)},
+        {SDLK_KP_4, KMOD_NONE, extendedKey(75)},
+        {SDLK_KP_6, KMOD_NONE, extendedKey(77)},
+        {SDLK_KP_7, KMOD_NONE, extendedKey(71)},
+        {SDLK_KP_1, KMOD_NONE, extendedKey(79)},
+        {SDLK_KP_9, KMOD_NONE, extendedKey(73)},
+        {SDLK_KP_3, KMOD_NONE, extendedKey(81)},
+        {SDLK_KP_0, KMOD_NONE, extendedKey(82)},
+        {SDLK_KP_PERIOD, KMOD_NONE, extendedKey(83)},
+        // With Num Lock the keypad types digits, as text; so do the letter and digit keys.
+        {SDLK_KP_8, KMOD_NUM, std::nullopt},
+        {SDLK_KP_PERIOD, KMOD_NUM, std::nullopt},
+        {SDLK_9, KMOD_NONE, std::nullopt},
+        {SDLK_a, KMOD_SHIFT, std::nullopt},
+        {SDLK_F11, KMOD_NONE, std::nullopt},
+        {SDLK_LSHIFT, KMOD_NONE, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keyForKeyDown(c.key, c.modifiers), c.string) << SDL_GetKeyName(c.key) << " " << c.modifiers;
+    }
+}
+
+TEST(KeyMapping, AltEnterAndF11SwitchFullScreen) {
+    EXPECT_TRUE(switchesFullScreen(SDLK_F11, KMOD_NONE));
+    EXPECT_TRUE(switchesFullScreen(SDLK_RETURN, KMOD_LALT));
+    EXPECT_TRUE(switchesFullScreen(SDLK_KP_ENTER, KMOD_RALT));
+    EXPECT_FALSE(switchesFullScreen(SDLK_RETURN, KMOD_NONE));
+    EXPECT_FALSE(switchesFullScreen(SDLK_F10, KMOD_LALT));
+}
+
+TEST(KeyMapping, TextTypesItsPrintableCharacters) {
+    using Keys = std::vector<std::string>;
+    EXPECT_EQ(keysForText("9"), Keys{"9"});
+    EXPECT_EQ(keysForText("a1 ~"), (Keys{"a", "1", " ", "~"}));
+    EXPECT_EQ(keysForText("\xc3\xa9"), Keys{});  // é: the PC's keyboard service had no code for it here
+    EXPECT_EQ(keysForText("\x7f"), Keys{});
+}
+
+// Key events as SDL delivers them, with the time given by the test.
+class KeyboardEvents : public ::testing::Test {
+protected:
+    void press(SDL_Keycode key, SDL_Scancode scancode, double now, bool systemRepeat = false, Uint16 modifiers = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.repeat = systemRepeat ? 1 : 0;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = modifiers;
+        keyboard.handle(event, now);
+    }
+    void release(SDL_Keycode key, SDL_Scancode scancode, double now) {
+        SDL_Event event{};
+        event.type = SDL_KEYUP;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        keyboard.handle(event, now);
+    }
+    void text(const char* typed, double now) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, typed, sizeof(event.text.text) - 1);
+        keyboard.handle(event, now);
+    }
+    std::vector<std::string> takeAll() {
+        std::vector<std::string> keys;
+        for (std::string key = keyboard.take(); !key.empty(); key = keyboard.take()) keys.push_back(key);
+        return keys;
+    }
+
+    SdlKeyboard keyboard;
+};
+
+using Keys = std::vector<std::string>;
+
+TEST_F(KeyboardEvents, RepeatsAHeldKeyThePcWayAndIgnoresTheSystemsRepeats) {
+    press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0.0);
+    // The system repeats after its own delay; those events type nothing.
+    press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0.25, true);
+    press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0.3, true);
+    keyboard.repeat(0.45);
+    EXPECT_EQ(takeAll(), Keys{extendedKey(77)});
+    keyboard.repeat(0.5);
+    EXPECT_EQ(takeAll(), Keys{extendedKey(77)});
+    keyboard.repeat(0.5 + 5 / Typematic::repeatsPerSecond);
+    EXPECT_EQ(takeAll().size(), 5u);
+    release(SDLK_RIGHT, SDL_SCANCODE_RIGHT, 1.0);
+    keyboard.repeat(3.0);
+    EXPECT_EQ(takeAll(), Keys{});
+}
+
+TEST_F(KeyboardEvents, ACharacterKeyRepeatsWhatItTyped) {
+    press(SDLK_a, SDL_SCANCODE_A, 0.0, false, KMOD_SHIFT);
+    text("A", 0.0);
+    press(SDLK_a, SDL_SCANCODE_A, 0.3, true, KMOD_SHIFT);
+    text("A", 0.3);  // the system's repeat, ignored
+    keyboard.repeat(0.5);
+    EXPECT_EQ(takeAll(), (Keys{"A", "A"}));
+    release(SDLK_a, SDL_SCANCODE_A, 0.55);
+    keyboard.repeat(2.0);
+    EXPECT_EQ(takeAll(), Keys{});
+}
+
+TEST_F(KeyboardEvents, KeepsFifteenKeysAndDropsTheRest) {
+    for (int i = 0; i < 20; ++i) {
+        const char digit[] = {static_cast<char>('0' + i % 10), '\0'};
+        press(SDLK_0 + i % 10, static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i % 10), i * 0.01);
+        text(digit, i * 0.01);
+        release(SDLK_0 + i % 10, static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i % 10), i * 0.01);
+    }
+    const Keys keys = takeAll();
+    ASSERT_EQ(keys.size(), KeyQueue::capacity);
+    EXPECT_EQ(keys.front(), "0");
+    EXPECT_EQ(keys.back(), "4");
+}
+
+TEST_F(KeyboardEvents, FullScreenSwitchTypesNothing) {
+    press(SDLK_RETURN, SDL_SCANCODE_RETURN, 0.0, false, KMOD_LALT);
+    press(SDLK_F11, SDL_SCANCODE_F11, 0.1);
+    keyboard.repeat(2.0);
+    EXPECT_EQ(takeAll(), Keys{});
+}
+
+}  // namespace
+}  // namespace korval

@@ -1,0 +1,195 @@
+#include "machines/desktop/sdl_platform.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "sdl_events.h"
+
+#include "machines/desktop/local_clock.h"
+
+namespace korval {
+namespace {
+
+// The real platform on SDL's offscreen video and dummy audio: no display needed.
+class DesktopPlatform : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    static void pushQuit() {
+        SDL_Event event{};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    }
+
+    static DisplaySurface graphics() {
+        DisplaySurface display;
+        display.mode = 3;
+        display.width = 720;
+        display.height = 348;
+        display.pixels.assign(720 * 348, 0);
+        for (auto& row : display.textCells) row.fill(' ');
+        return display;
+    }
+};
+
+TEST_F(DesktopPlatform, OffersTheChosenGraphicsMode) {
+    struct Case {
+        ScreenChoice screen;
+        bool mode2;
+        bool mode3;
+    };
+    for (const Case c : {Case{ScreenChoice::hercules720x348, false, true}, Case{ScreenChoice::colour640x200, true, false},
+                         Case{ScreenChoice::none, false, false}}) {
+        SdlPlatform platform(DesktopOptions{.screen = c.screen});
+        EXPECT_TRUE(platform.offersDisplayMode(0));
+        EXPECT_EQ(platform.offersDisplayMode(2), c.mode2);
+        EXPECT_EQ(platform.offersDisplayMode(3), c.mode3);
+    }
+}
+
+TEST_F(DesktopPlatform, WithoutADisplayOffersTextModeOnly) {
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    SdlPlatform platform(DesktopOptions{});
+    EXPECT_TRUE(platform.offersDisplayMode(0));
+    EXPECT_FALSE(platform.offersDisplayMode(3));
+    EXPECT_FALSE(platform.offersDisplayMode(2));
+}
+
+TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
+    SdlPlatform platform(DesktopOptions{});
+    const DisplaySurface display = graphics();
+    platform.attachDisplay(display);
+    testing::pushKeyPress(SDLK_9, SDL_SCANCODE_9, "9");
+    testing::pushKeyPress(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr);
+    testing::pushKeyPress(SDLK_UP, SDL_SCANCODE_UP, nullptr);
+    testing::pushKeyPress(SDLK_F11, SDL_SCANCODE_F11, nullptr);  // switches full screen, types nothing
+    platform.poll();
+    EXPECT_EQ(platform.takeKey(), "9");
+    EXPECT_EQ(platform.takeKey(), "\x1b");
+    EXPECT_EQ(platform.takeKey(), std::string("\0\x48", 2));
+    EXPECT_EQ(platform.takeKey(), "");
+}
+
+TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
+    SdlPlatform platform(DesktopOptions{.mute = true});
+    const DisplaySurface display = graphics();
+    platform.attachDisplay(display);
+    constexpr int keys = 8;
+    for (int i = 0; i < keys; ++i) testing::pushKeyPress(SDLK_RIGHT, SDL_SCANCODE_RIGHT, nullptr);
+    platform.poll();
+    const std::uint32_t firstTick = platform.clockTicks();
+    int read = 0;
+    for (int i = 0; i < keys; ++i) {
+        platform.poll();
+        read += platform.takeKey().empty() ? 0 : 1;
+    }
+    EXPECT_EQ(read, keys);
+    // An idle wait before each read would let a tick pass every time.
+    EXPECT_LE(platform.clockTicks() - firstTick, 1u);
+}
+
+TEST_F(DesktopPlatform, AClosedWindowEndsTheProgramOnceWithoutWaitingOnSound) {
+    SdlPlatform platform(DesktopOptions{});
+    const DisplaySurface display = graphics();
+    platform.attachDisplay(display);
+    platform.queueTone(Tone{440, 32 * 100});
+    pushQuit();
+    try {
+        platform.poll();
+        FAIL() << "no end";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 0);
+    }
+    EXPECT_EQ(platform.tonesWaiting(), 0u);
+    platform.queueTone(Tone{440, 32 * 100});
+    EXPECT_EQ(platform.tonesWaiting(), 0u);
+    EXPECT_NO_THROW(platform.poll());
+}
+
+TEST_F(DesktopPlatform, SigtermEndsTheProgramAsAClosedWindow) {
+    SdlPlatform platform(DesktopOptions{});
+    const DisplaySurface display = graphics();
+    platform.attachDisplay(display);
+    std::raise(SIGTERM);
+    EXPECT_THROW(
+        {
+            for (int i = 0; i < 100; ++i) platform.poll();
+        },
+        ProgramEnd);
+}
+
+TEST_F(DesktopPlatform, ClockCountsTheLocalTimeOfDayInTicks) {
+    SdlPlatform platform(DesktopOptions{});
+    const std::uint32_t before = clockTicksAt(localSecondsSinceMidnight());
+    const std::uint32_t ticks = platform.clockTicks();
+    const std::uint32_t after = clockTicksAt(localSecondsSinceMidnight());
+    // Around midnight the count starts again from 0.
+    EXPECT_TRUE((ticks >= before && ticks <= after) || after < before);
+}
+
+TEST_F(DesktopPlatform, MutedTonesKeepTheirTime) {
+    SdlPlatform platform(DesktopOptions{.mute = true});
+    platform.queueTone(Tone{440, 32 * 2});  // 2 ticks, 0.11 s
+    platform.queueTone(Tone{880, 32 * 2});
+    EXPECT_EQ(platform.tonesWaiting(), 2u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    EXPECT_EQ(platform.tonesWaiting(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(platform.tonesWaiting(), 0u);
+}
+
+TEST_F(DesktopPlatform, TonesSoundOutOnTheAudioDevice) {
+    SdlPlatform platform(DesktopOptions{});
+    platform.queueTone(Tone{440, 32});
+    EXPECT_EQ(platform.tonesWaiting(), 1u);
+    const double start = steadySeconds();
+    while (platform.tonesWaiting() > 0 && steadySeconds() - start < 2.0) platform.poll();
+    EXPECT_EQ(platform.tonesWaiting(), 0u);
+}
+
+TEST_F(DesktopPlatform, SpendsTheTimeItIsGiven) {
+    SdlPlatform platform(DesktopOptions{});
+    DisplaySurface display = graphics();
+    platform.attachDisplay(display);
+    const double start = steadySeconds();
+    for (int item = 0; item < 50; ++item) {
+        display.pixels[static_cast<std::size_t>(item)] = 1;
+        ++display.changes;
+        platform.spendTime(0.002);
+    }
+    EXPECT_GE(steadySeconds() - start, 0.1);
+}
+
+TEST_F(DesktopPlatform, PrintsTheTextScreenAtTheEnd) {
+    SdlPlatform platform(DesktopOptions{});
+    DisplaySurface display;
+    for (auto& row : display.textCells) row.fill(' ');
+    const std::string message = "Grafische kaart niet gevonden";
+    std::copy(message.begin(), message.end(), display.textCells[0].begin());
+    std::copy(message.begin(), message.begin() + 9, display.textCells[2].begin() + 4);
+    platform.attachDisplay(display);
+    platform.poll();
+    ::testing::internal::CaptureStdout();
+    platform.ended(1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), message + "\n    Grafische\n");
+}
+
+TEST_F(DesktopPlatform, PrintsNothingAfterAnEndInGraphics) {
+    SdlPlatform platform(DesktopOptions{});
+    DisplaySurface display = graphics();
+    display.textCells[5][5] = 'x';
+    platform.attachDisplay(display);
+    ::testing::internal::CaptureStdout();
+    platform.ended(0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+}
+
+}  // namespace
+}  // namespace korval

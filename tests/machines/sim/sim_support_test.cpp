@@ -1,0 +1,171 @@
+// The simulator's key names, options, JSON and pictures.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/pc_keys.h"
+#include "machines/sim/sim_json.h"
+#include "machines/sim/sim_keys.h"
+#include "machines/sim/sim_options.h"
+#include "machines/sim/sim_pictures.h"
+
+namespace korval {
+namespace {
+
+TEST(SimKeys, NamesGiveTheKeysTheKeyboardDelivers) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"1", "1"},
+        {"a", "a"},
+        {"H", "H"},
+        {"~", "~"},
+        {"esc", plainKey(escapeCharacter)},
+        {"ESC", plainKey(escapeCharacter)},
+        {"enter", plainKey(enterCharacter)},
+        {"space", " "},
+        {"backspace", plainKey(backspaceCharacter)},
+        {"tab", plainKey(tabCharacter)},
+        {"up", extendedKey(72)},
+        {"down", extendedKey(80)},
+        {"left", extendedKey(75)},
+        {"right", extendedKey(77)},
+        {"home", extendedKey(71)},
+        {"end", extendedKey(79)},
+        {"pgup", extendedKey(73)},
+        {"pgdn", extendedKey(81)},
+        {"ins", extendedKey(82)},
+        {"del", extendedKey(83)},
+        {"f1", extendedKey(59)},
+        {"F2", extendedKey(60)},
+        {"f10", extendedKey(68)},
+    };
+    for (const auto& [name, key] : cases) EXPECT_EQ(keyNamed(name), key) << name;
+    for (const std::string bad : {"", " ", "f0", "f11", "fx", "ab", "escape", "\x7f", "\x01", "\xe9"}) {
+        EXPECT_FALSE(keyNamed(bad).has_value()) << bad;
+    }
+}
+
+TEST(SimOptions, SettingsFromTheOptions) {
+    EXPECT_EQ(std::get<SimSettings>(parseSimOptions({})).graphicsModes, std::set<int>{3});
+    const auto small = std::get<SimSettings>(parseSimOptions({"--screen", "640x200", "--clock", "86399.5", "--poll-us=250"}));
+    EXPECT_EQ(small.graphicsModes, std::set<int>{2});
+    EXPECT_EQ(small.startClock, 86399.5);
+    EXPECT_EQ(small.pollMicroseconds, 250);
+    EXPECT_TRUE(std::get<SimSettings>(parseSimOptions({"--screen=none"})).graphicsModes.empty());
+    EXPECT_TRUE(std::holds_alternative<SimHelpWanted>(parseSimOptions({"--help"})));
+    EXPECT_TRUE(std::holds_alternative<SimVersionWanted>(parseSimOptions({"--screen", "none", "--version"})));
+}
+
+TEST(SimOptions, AWrongOptionIsNamed) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--bogus"}, "--bogus"},
+        {{"extra"}, "extra"},
+        {{"--screen"}, "--screen"},
+        {{"--screen", "800x600"}, "800x600"},
+        {{"--clock", "86400"}, "--clock"},
+        {{"--clock", "-1"}, "--clock"},
+        {{"--clock", "ten"}, "--clock"},
+        {{"--poll-us", "0"}, "--poll-us"},
+        {{"--poll-us", "1.5"}, "--poll-us"},
+        {{"--poll-us", "99999999999999999999"}, "--poll-us"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        const SimOptions options = parseSimOptions(arguments);
+        const auto* error = std::get_if<SimOptionError>(&options);
+        ASSERT_NE(error, nullptr) << named;
+        EXPECT_NE(error->message.find(named), std::string::npos) << error->message;
+        EXPECT_EQ(error->message.find('\n'), std::string::npos);
+    }
+}
+
+TEST(SimJson, StringsAreEscapedSoAnyTextIsValid) {
+    EXPECT_EQ(jsonString("KORVAL"), "\"KORVAL\"");
+    EXPECT_EQ(jsonString(std::string("\0H", 2)), "\"\\u0000H\"");
+    EXPECT_EQ(jsonString("a\"b\\c\n\x7f\xe9"), "\"a\\\"b\\\\c\\u000a\\u007f\\u00e9\"");
+    EXPECT_EQ(jsonNumber(0), "0");
+    EXPECT_EQ(jsonNumber(12.5), "12.5");
+    EXPECT_EQ(jsonNumber(0.0001), "0.0001");
+    EXPECT_EQ(jsonNumber(1.0 / 32), "0.03125");
+}
+
+Picture pictureWithPixelsAt(int width, int height, const std::vector<std::pair<int, int>>& lit) {
+    Picture picture{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height), 0)};
+    for (const auto& [x, y] : lit) picture.lit[static_cast<std::size_t>(y * width + x)] = 1;
+    return picture;
+}
+
+TEST(SimPictures, PbmPacksRowsLeftmostPixelHighest) {
+    const std::string pbm = pbmFile(pictureWithPixelsAt(10, 2, {{0, 0}, {9, 0}, {1, 1}}));
+    EXPECT_EQ(pbm, std::string("P4\n10 2\n\x80\x40\x40\x00", 12));
+}
+
+std::uint32_t bigEndianAt(const std::string& data, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
+    return value;
+}
+
+// The shown picture's rows, each a filter byte and then the packed pixels.
+std::string pngRows(const std::string& png) {
+    std::string rows(static_cast<std::size_t>(shownHeight) * (1 + shownWidth / 8), '\0');
+    std::size_t at = 8;
+    std::string compressed;
+    while (at < png.size()) {
+        const std::uint32_t length = bigEndianAt(png, at);
+        if (png.substr(at + 4, 4) == "IDAT") compressed += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    uLongf size = static_cast<uLongf>(rows.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
+                         reinterpret_cast<const Bytef*>(compressed.data()), static_cast<uLong>(compressed.size())), Z_OK);
+    EXPECT_EQ(size, rows.size());
+    return rows;
+}
+
+bool shownLit(const std::string& rows, int x, int y) {
+    const auto row = static_cast<std::size_t>(y) * (1 + shownWidth / 8);
+    return (static_cast<unsigned char>(rows[row + 1 + static_cast<std::size_t>(x / 8)]) >> (7 - x % 8) & 1) != 0;
+}
+
+TEST(SimPictures, PngShowsEveryScreenAtFourByThreeWithNearestPixels) {
+    // 720x348 to 960x720: each source column covers 4/3 shown columns, each row about 2.07 rows.
+    const std::string png = pngFile(pictureWithPixelsAt(720, 348, {{0, 0}, {719, 347}, {3, 1}}));
+    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    EXPECT_EQ(bigEndianAt(png, 16), 960u);
+    EXPECT_EQ(bigEndianAt(png, 20), 720u);
+    EXPECT_EQ(png[24], 1);  // one bit a pixel
+    EXPECT_EQ(png[25], 0);  // greyscale: 1 is white
+    EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
+    const std::string rows = pngRows(png);
+    EXPECT_TRUE(shownLit(rows, 0, 0));
+    EXPECT_TRUE(shownLit(rows, 1, 2));
+    EXPECT_FALSE(shownLit(rows, 2, 0));
+    EXPECT_FALSE(shownLit(rows, 0, 3));
+    EXPECT_TRUE(shownLit(rows, 4, 3));  // source (3, 1)
+    EXPECT_TRUE(shownLit(rows, 959, 719));
+    EXPECT_FALSE(shownLit(rows, 957, 719));
+}
+
+TEST(SimPictures, TextModeIsDrawnWithTheNineByFourteenGlyphs) {
+    DisplaySurface text;
+    for (auto& row : text.textCells) row.fill(' ');
+    const Picture blank = displayPicture(text);
+    EXPECT_EQ(blank.width, 720);
+    EXPECT_EQ(blank.height, 350);
+    EXPECT_EQ(std::count(blank.lit.begin(), blank.lit.end(), 1), 0);
+    text.textCells[24][79] = 'K';
+    const Picture written = displayPicture(text);
+    long litInLastCell = 0;
+    for (int y = 24 * 14; y < 350; ++y) {
+        for (int x = 79 * 9; x < 720; ++x) litInLastCell += written.lit[static_cast<std::size_t>(y * 720 + x)];
+    }
+    EXPECT_GT(litInLastCell, 0);
+    EXPECT_EQ(std::count(written.lit.begin(), written.lit.end(), 1), litInLastCell);
+}
+
+}  // namespace
+}  // namespace korval
