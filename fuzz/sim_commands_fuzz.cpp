@@ -42,7 +42,7 @@ std::string withoutFiles(std::string_view input) {
 class StandIn {
 public:
     StandIn() {
-        display_.mode = 3;
+        display_.mode = korval::DisplayMode::graphics720x348;
         display_.width = standInWidth;
         display_.height = standInHeight;
         display_.pixels.assign(standInWidth * standInHeight, 0);

@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* settings = std::get_if<korval::SimSettings>(&options)) {
         require(std::isfinite(settings->startClock) && settings->startClock >= 0 && settings->startClock < korval::secondsPerDay);
         require(settings->pollMicroseconds > 0);
-        for (const int mode : settings->graphicsModes) require(mode == 2 || mode == 3);
+        for (const korval::DisplayMode mode : settings->graphicsModes) {
+            require(mode == korval::DisplayMode::graphics640x200 || mode == korval::DisplayMode::graphics720x348);
+        }
     } else if (const auto* error = std::get_if<korval::SimOptionError>(&options)) {
         require(!error->message.empty());
     }

@@ -58,7 +58,7 @@ bool isAccepted(std::string_view key, std::initializer_list<std::string_view> ac
 
 [[noreturn]] void endProgram(Program& program) {
     Screen& screen = program.screen;
-    screen.setDisplayMode(textMode);
+    screen.setDisplayMode(DisplayMode::text);
     screen.setColours(lightGrey, black);
     screen.clearScreen();
     throw ProgramEnd{endStatus};

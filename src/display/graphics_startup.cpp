@@ -40,12 +40,12 @@ void trapped(ProgramState& state, Operation operation) {
 
 void showBlankTextScreen(Program& program) {
     auto& screen = program.screen;
-    trapped(program.state, [&] { screen.setDisplayMode(textMode); });
+    trapped(program.state, [&] { screen.setDisplayMode(DisplayMode::text); });
     trapped(program.state, [&] { screen.setColours(lightGrey, black); });
     trapped(program.state, [&] { screen.clearScreen(); });
 }
 
-bool trySetDisplayMode(Program& program, int mode) {
+bool trySetDisplayMode(Program& program, DisplayMode mode) {
     program.state.lastError = 0;
     trapped(program.state, [&] { program.screen.setDisplayMode(mode); });
     return program.state.lastError == 0;
@@ -61,8 +61,8 @@ bool trySetDisplayMode(Program& program, int mode) {
 
 void chooseGraphicsMode(Program& program) {
     showBlankTextScreen(program);
-    if (trySetDisplayMode(program, mode720x348)) return;
-    if (trySetDisplayMode(program, mode640x200)) return;
+    if (trySetDisplayMode(program, DisplayMode::graphics720x348)) return;
+    if (trySetDisplayMode(program, DisplayMode::graphics640x200)) return;
     endWithoutGraphics(program);
 }
 

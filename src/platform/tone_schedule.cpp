@@ -4,14 +4,20 @@
 
 namespace korval {
 
-void ToneSchedule::queue(const Tone& tone, double now) {
+double ToneSchedule::queue(const Tone& tone, double now) {
     const double start = endTimes_.empty() ? now : std::max(now, endTimes_.back());
     endTimes_.push_back(start + tone.seconds());
+    return start;
 }
 
 std::size_t ToneSchedule::waiting(double now) {
     while (!endTimes_.empty() && endTimes_.front() <= now) endTimes_.pop_front();
     return endTimes_.size();
+}
+
+std::optional<double> ToneSchedule::nextEnd() const {
+    if (endTimes_.empty()) return std::nullopt;
+    return endTimes_.front();
 }
 
 }  // namespace korval

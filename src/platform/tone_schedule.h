@@ -1,20 +1,24 @@
 #pragma once
-// The speaker's queue kept by time alone: each tone ends at the later of now and the end of the
-// tone before it, plus its own length. A machine that makes no sound (the simulated machine, a
-// desktop without audio) keeps the same timing with it.
+// The speaker's queue kept by time alone: each tone starts at the later of now and the end of the
+// tone before it and lasts its own length. Every machine counts its waiting tones by it; the
+// sound itself, where a machine makes any, follows the same order.
 
+#include <cstddef>
 #include <deque>
+#include <optional>
 
-#include "platform/platform.h"
+#include "platform/tone.h"
 
 namespace korval {
 
 class ToneSchedule {
 public:
-    // Queues a tone at time `now` (seconds, any steady origin).
-    void queue(const Tone& tone, double now);
+    // Queues a tone at time `now` (seconds, any steady origin); returns when it starts.
+    double queue(const Tone& tone, double now);
     // Tones not yet finished at `now`, the sounding one included.
     std::size_t waiting(double now);
+    // When the sounding tone ends and a place comes free; none while the queue is empty.
+    std::optional<double> nextEnd() const;
     void silence() { endTimes_.clear(); }
 
 private:

@@ -9,7 +9,6 @@
 #include "services/ellipse_raster.h"
 #include "services/errors.h"
 #include "services/flood_fill.h"
-#include "services/font.h"
 #include "services/line_raster.h"
 #include "services/numbers.h"
 
@@ -26,15 +25,15 @@ constexpr char tooWideMark = '%';
 constexpr int bitsPerByte = 8;
 constexpr std::size_t spriteHeaderWords = 2;
 constexpr std::size_t spriteBytes = (SpriteImage::words - spriteHeaderWords) * 2;
-constexpr int maxCellHeight = 14;
-constexpr unsigned glyph8LeftBit = 7;
-constexpr unsigned glyph9LeftBit = 8;
 // Pixel coordinates are held within this distance of the screen: further out a double no longer
 // tells neighbouring pixels apart.
 constexpr double farthestPixel = 4503599627370496.0;  // 2^52
 
-const DisplayModeInfo mode2Info{640, 200, 8, 8, 5.0 / 12.0};
-const DisplayModeInfo mode3Info{720, 348, 9, 14, 0.75};
+constexpr DisplayModeInfo modeInfo(int width, int height, CellFont font, double circleAspect) {
+    return {width, height, font, cellSize(font).width, cellSize(font).height, circleAspect};
+}
+constexpr DisplayModeInfo mode640x200Info = modeInfo(640, 200, CellFont::cells8x8, 5.0 / 12.0);
+constexpr DisplayModeInfo mode720x348Info = modeInfo(720, 348, CellFont::cells9x14, 0.75);
 
 void checkRange(bool inRange) {
     if (!inRange) throw ServiceError{errorCode::illegalFunctionCall};
@@ -97,9 +96,9 @@ std::string numberFieldText(std::string_view format, double n) {
 
 }  // namespace
 
-const DisplayModeInfo& graphicsModeInfo(int mode) {
-    if (mode == mode640x200) return mode2Info;
-    if (mode == mode720x348) return mode3Info;
+const DisplayModeInfo& graphicsModeInfo(DisplayMode mode) {
+    if (mode == DisplayMode::graphics640x200) return mode640x200Info;
+    if (mode == DisplayMode::graphics720x348) return mode720x348Info;
     throw ServiceError{errorCode::illegalFunctionCall};
 }
 
@@ -113,11 +112,11 @@ Screen::Screen(Platform& platform) : platform_(platform) {
     platform_.attachDisplay(display_);
 }
 
-void Screen::setDisplayMode(int mode) {
-    checkRange(mode == textMode || mode == mode640x200 || mode == mode720x348);
+void Screen::setDisplayMode(DisplayMode mode) {
+    checkRange(mode == DisplayMode::text || mode == DisplayMode::graphics640x200 || mode == DisplayMode::graphics720x348);
     checkRange(platform_.offersDisplayMode(mode));
     display_.mode = mode;
-    if (mode == textMode) {
+    if (mode == DisplayMode::text) {
         resizeSurface(0, 0);
     } else {
         const DisplayModeInfo& info = graphicsModeInfo(mode);
@@ -192,21 +191,11 @@ void Screen::putCharacter(char c) {
 // The whole cell: glyph pixels 1, the others 0; the screen's bottom edge cuts row 25 in mode 3.
 void Screen::drawGlyph(int row, int column, char c) {
     const DisplayModeInfo& info = graphicsModeInfo(display_.mode);
-    const auto code = static_cast<unsigned char>(c);
-    std::array<unsigned, maxCellHeight> rows{};
-    unsigned leftBit = glyph9LeftBit;
-    if (display_.mode == mode640x200) {
-        std::ranges::copy(glyph8x8(code), rows.begin());
-        leftBit = glyph8LeftBit;
-    } else {
-        std::ranges::copy(glyph9x14(code), rows.begin());
-    }
     const int left = (column - 1) * info.cellWidth;
     const int top = (row - 1) * info.cellHeight;
-    for (int y = 0; y < info.cellHeight; ++y) {
-        const unsigned bits = rows[static_cast<std::size_t>(y)];
-        for (int x = 0; x < info.cellWidth; ++x) setPixel(left + x, top + y, (bits >> (leftBit - static_cast<unsigned>(x))) & 1);
-    }
+    const auto pitch = static_cast<std::size_t>(display_.width);
+    std::uint8_t* cellTopLeft = display_.pixels.data() + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
+    paintGlyph(info.font, static_cast<unsigned char>(c), cellTopLeft, pitch, display_.height - top);
 }
 
 void Screen::writeNewLine() {

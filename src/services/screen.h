@@ -1,5 +1,5 @@
 #pragma once
-// The text and graphics screen: display modes 0 (80x25 text), 2 (640x200) and 3 (720x348), one
+// The text and graphics screen: the 80x25 text mode and the 640x200 and 720x348 graphics, one
 // colour on black, an 80x25 text grid over the graphics, drawing in world coordinates.
 
 #include <array>
@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/screen_picture.h"
 
 namespace korval {
-
-// The display modes: the 80x25 text screen and the two graphics screens.
-inline constexpr int textMode = 0;
-inline constexpr int mode640x200 = 2;
-inline constexpr int mode720x348 = 3;
 
 // Text-mode colours; a mode change sets light grey on black.
 inline constexpr int lightGrey = 7;
@@ -48,13 +44,14 @@ struct SpriteImage {
 struct DisplayModeInfo {
     int width;
     int height;
+    CellFont font;
     int cellWidth;
     int cellHeight;
     double circleAspect;  // vertical radius over horizontal radius, in pixels
 };
 
-// The mode's geometry; fails with code 5 for a mode that is not 2 or 3.
-const DisplayModeInfo& graphicsModeInfo(int mode);
+// The mode's geometry; fails with code 5 for a mode that is not a graphics mode.
+const DisplayModeInfo& graphicsModeInfo(DisplayMode mode);
 
 class Screen {
 public:
@@ -66,7 +63,7 @@ public:
 
     // A mode the display lacks fails with code 5 and changes nothing; a change clears the screen,
     // drops the world window and resets the colours.
-    void setDisplayMode(int mode);
+    void setDisplayMode(DisplayMode mode);
     void setColours(int foreground, int background);
     void clearScreen();
 
@@ -94,7 +91,7 @@ public:
     void putImage(WorldPoint topLeft, const SpriteImage& image);
 
 private:
-    bool isGraphics() const { return display_.mode != 0; }
+    bool isGraphics() const { return display_.isGraphics(); }
     long long pixelX(double x) const;
     long long pixelY(double y) const;
     void resizeSurface(int width, int height);

@@ -4,6 +4,7 @@
 
 #include "app/program.h"
 #include "menu_fixture.h"
+#include "support/display_modes.h"
 
 namespace korval {
 namespace {
@@ -35,7 +36,7 @@ const auto instructionRows = screenRows({
     {{25, 3}, "Druk op ESCAPE"},
 });
 
-class InstructionsTest : public ::testing::TestWithParam<int> {
+class InstructionsTest : public ::testing::TestWithParam<DisplayMode> {
 protected:
     MenuSim sim{GetParam()};
 };
@@ -58,7 +59,7 @@ struct Rule {
 };
 
 struct RuleCase {
-    int mode;
+    DisplayMode mode;
     Rule upper, lower;
 };
 
@@ -91,8 +92,8 @@ TEST_P(InstructionsRuleTest, DrawsTwoOnePixelRulesInTheRowsWithoutText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, InstructionsRuleTest,
-                         ::testing::Values(RuleCase{3, {23, 6, 714}, {326, 6, 714}}, RuleCase{2, {13, 5, 635}, {187, 5, 635}}),
-                         [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
+                         ::testing::Values(RuleCase{mode720x348, {23, 6, 714}, {326, 6, 714}}, RuleCase{mode640x200, {13, 5, 635}, {187, 5, 635}}),
+                         [](const auto& p) { return modeName(p.param.mode); });
 
 TEST_P(InstructionsTest, OnlyEscapeLeavesEveryOtherKeyBeeps) {
     const double start = sim.now();
@@ -117,7 +118,7 @@ TEST_P(InstructionsTest, DiscardsAnEscapeTypedAheadWithoutABeep) {
     EXPECT_TRUE(sim.tones().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, InstructionsTest, ::testing::Values(3, 2), [](const auto& p) { return "Mode" + std::to_string(p.param); });
+INSTANTIATE_TEST_SUITE_P(BothModes, InstructionsTest, ::testing::ValuesIn(bothGraphicsModes), [](const auto& p) { return modeName(p.param); });
 
 }  // namespace
 }  // namespace korval

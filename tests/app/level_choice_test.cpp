@@ -5,6 +5,7 @@
 #include "app/main_menu.h"
 #include "app/program.h"
 #include "menu_fixture.h"
+#include "support/display_modes.h"
 
 namespace korval {
 namespace {
@@ -25,7 +26,7 @@ const auto levelRows = screenRows({
     {{20, 34}, "MAAK UW KEUZE"},
 });
 
-class LevelChoiceTest : public ::testing::TestWithParam<int> {
+class LevelChoiceTest : public ::testing::TestWithParam<DisplayMode> {
 protected:
     // The main menu left on the screen by "1", with a second of stars on it.
     void SetUp() override {
@@ -78,7 +79,7 @@ class LevelChoiceKeyTest : public ::testing::TestWithParam<LevelCase> {};
 
 TEST_P(LevelChoiceKeyTest, SetsTheLevelOrOnEscapeReturnToMenu) {
     const LevelCase c = GetParam();
-    MenuSim sim(3);
+    MenuSim sim(mode720x348);
     sim.state().level = c.levelBefore;
     sim.typeAfter(0.1, c.key);
     chooseLevel(sim.program);
@@ -113,7 +114,7 @@ TEST_P(LevelChoiceTest, DiscardsAKeyTypedBeforeItsLinesWithoutABeep) {
     EXPECT_TRUE(sim.tones().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, LevelChoiceTest, ::testing::Values(3, 2), [](const auto& p) { return "Mode" + std::to_string(p.param); });
+INSTANTIATE_TEST_SUITE_P(BothModes, LevelChoiceTest, ::testing::ValuesIn(bothGraphicsModes), [](const auto& p) { return modeName(p.param); });
 
 }  // namespace
 }  // namespace korval

@@ -122,7 +122,7 @@ TEST(MainLoop, AGameThatRunsItsTimeShowsTheTimeUpScreenThenTheMainMenu) {
               (std::vector<std::string>{menuPrompt, levelLine, timeUp, pressAKey, menuPrompt}));
     ASSERT_EQ(run.seen.size(), 4u);
     EXPECT_EQ(run.seen[3].level, 1);
-    EXPECT_EQ(run.sim.display().mode, 0);  // the main menu's "9" leaves the text mode
+    EXPECT_EQ(run.sim.display().mode, DisplayMode::text);  // the main menu's "9" leaves the text mode
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "app/program.h"
 #include "menu_fixture.h"
+#include "support/display_modes.h"
 
 namespace korval {
 namespace {
@@ -27,7 +28,7 @@ const auto menuRows = screenRows({
     {{20, 34}, "MAAK UW KEUZE"},
 });
 
-class MainMenuTest : public ::testing::TestWithParam<int> {
+class MainMenuTest : public ::testing::TestWithParam<DisplayMode> {
 protected:
     MenuSim sim{GetParam()};
 };
@@ -60,7 +61,7 @@ TEST_P(MainMenuTest, EveryPollOfTheWaitSetsAStarBeforeItReadsTheKey) {
 
 // The frame's lit band and black interior, in text cells, from the screen as the wait begins.
 struct FrameCells {
-    int mode;
+    DisplayMode mode;
     Cell outerTopLeft, outerBottomRight, innerTopLeft, innerBottomRight;
 };
 
@@ -115,9 +116,9 @@ TEST_P(MainMenuFrameTest, FramesTheTitleAndTheCreditAboveTheChoices) {
 // The window maps x 750 and x 700 to the last pixel columns of text columns 60 and 56; on the
 // 720x348 screen y 400 and y 300 fall on the last pixel lines of text rows 5 and 10.
 INSTANTIATE_TEST_SUITE_P(BothModes, MainMenuFrameTest,
-                         ::testing::Values(FrameCells{3, {4, 21}, {12, 60}, {5, 25}, {10, 56}},
-                                           FrameCells{2, {4, 21}, {12, 60}, {6, 25}, {11, 56}}),
-                         [](const auto& p) { return "Mode" + std::to_string(p.param.mode); });
+                         ::testing::Values(FrameCells{mode720x348, {4, 21}, {12, 60}, {5, 25}, {10, 56}},
+                                           FrameCells{mode640x200, {4, 21}, {12, 60}, {6, 25}, {11, 56}}),
+                         [](const auto& p) { return modeName(p.param.mode); });
 
 TEST_P(MainMenuTest, DiscardsKeysTypedAheadWithoutABeep) {
     const double start = sim.now();
@@ -171,17 +172,17 @@ TEST_P(MainMenuTest, NineEndsTheProgramOnAClearedTextScreen) {
         EXPECT_EQ(end.status, 0);
     }
     const DisplaySurface& s = sim.display();
-    EXPECT_EQ(s.mode, 0);
+    EXPECT_EQ(s.mode, DisplayMode::text);
     EXPECT_EQ(s.textForeground, 7);
     EXPECT_EQ(s.textBackground, 0);
     EXPECT_EQ(shownRows(s), screenRows({}));
     EXPECT_EQ(sim.clearsSinceStart(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, MainMenuTest, ::testing::Values(3, 2), [](const auto& p) { return "Mode" + std::to_string(p.param); });
+INSTANTIATE_TEST_SUITE_P(BothModes, MainMenuTest, ::testing::ValuesIn(bothGraphicsModes), [](const auto& p) { return modeName(p.param); });
 
 TEST(WaitForChoice, ReturnsTheAcceptedKeyThatEndedTheWait) {
-    MenuSim sim(2);
+    MenuSim sim(mode640x200);
     sim.program.screen.setWorldWindow({0, 0}, {1000, 500}, YAxis::up);
     sim.typeAfter(0.1, "a");
     sim.typeAfter(0.2, "q");

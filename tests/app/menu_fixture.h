@@ -51,7 +51,7 @@ struct Cell {
 // The program as it comes to its main menu: graphics started, the tables loaded under the title.
 class MenuSim : public SimProgram {
 public:
-    explicit MenuSim(int mode) : SimProgram(SimSettings{.graphicsModes = {mode}}), mode_(mode) {
+    explicit MenuSim(DisplayMode mode) : SimProgram(SimSettings{.graphicsModes = {mode}}), mode_(mode) {
         startGraphicsAndLoad();
         afterClears_.clear();
         startClears_ = clears();
@@ -102,7 +102,7 @@ public:
     std::vector<QueuedTone> tones() const { return machine.toneLog(); }
 
 private:
-    int mode_;
+    DisplayMode mode_;
     int seenClears_ = 0;
     int startClears_ = 0;
     std::vector<Snapshot> afterClears_;

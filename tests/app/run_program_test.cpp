@@ -16,7 +16,7 @@ class WatchedMachine final : public Platform {
 public:
     explicit WatchedMachine(SimSettings settings = {}) : machine(std::move(settings)) {}
 
-    bool offersDisplayMode(int mode) const override { return machine.offersDisplayMode(mode); }
+    bool offersDisplayMode(DisplayMode mode) const override { return machine.offersDisplayMode(mode); }
     void attachDisplay(const DisplaySurface& display) override { machine.attachDisplay(display); }
     void poll() override {
         machine.poll();

@@ -7,6 +7,7 @@
 
 #include "display/graphics_startup.h"
 #include "support/sim_program.h"
+#include "support/display_modes.h"
 
 namespace korval {
 namespace {
@@ -37,7 +38,7 @@ const std::vector<BoxCorner> boxCorners = {
 };
 
 TEST(TitleScreen, BoxesFrameTheTitleAndTheCreditInBothModes) {
-    for (const int mode : {3, 2}) {
+    for (const DisplayMode mode : bothGraphicsModes) {
         SimProgram sim(SimSettings{.graphicsModes = {mode}});
         showTitleAndLoad(sim);
         const auto& display = sim.display();
@@ -66,7 +67,7 @@ bool inTownsMessage(const SimProgram& sim, PixelPoint p) {
 }
 
 TEST(TitleScreen, TheLoadingDrawsTheOutlineAndTheTownsInTheMapWindow) {
-    for (const int mode : {3, 2}) {
+    for (const DisplayMode mode : bothGraphicsModes) {
         SimProgram sim(SimSettings{.graphicsModes = {mode}});
         showTitleAndLoad(sim);
         const auto& screen = sim.services.screen;
@@ -111,7 +112,7 @@ TEST(TitleScreen, EachLoadingMessageStandsWhileItsTableIsRead) {
     LoadingWatch sim;
     showTitleAndLoad(sim);
     EXPECT_EQ(sim.messages, (std::vector<LoadingWatch::Message>{{"Inlezen grenzen......", false, false}, {"Inlezen plaatsen.....", true, false}}));
-    EXPECT_EQ(sim.display().mode, 3);
+    EXPECT_EQ(sim.display().mode, mode720x348);
 }
 
 }  // namespace

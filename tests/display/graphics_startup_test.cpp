@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "support/display_modes.h"
 #include "support/sim_program.h"
 
 namespace korval {
@@ -15,17 +16,17 @@ namespace {
 using testing::SimProgram;
 
 struct ModeCase {
-    std::set<int> offered;
-    int chosen;
+    std::set<DisplayMode> offered;
+    DisplayMode chosen;
     int width;
     int height;
 };
 
 TEST(GraphicsStartup, ChoosesTheLargeModeBeforeTheSmallOne) {
     const std::vector<ModeCase> cases = {
-        {{2, 3}, 3, 720, 348},
-        {{3}, 3, 720, 348},
-        {{2}, 2, 640, 200},
+        {{mode640x200, mode720x348}, mode720x348, 720, 348},
+        {{mode720x348}, mode720x348, 720, 348},
+        {{mode640x200}, mode640x200, 640, 200},
     };
     for (const auto& c : cases) {
         SimProgram sim(SimSettings{.graphicsModes = c.offered});
@@ -49,7 +50,7 @@ TEST(GraphicsStartup, WithoutGraphicsItSaysSoInTextModeAndEnds) {
         EXPECT_EQ(end.status, 1);
     }
     const auto& display = sim.display();
-    EXPECT_EQ(display.mode, 0);
+    EXPECT_EQ(display.mode, DisplayMode::text);
     EXPECT_EQ(display.textForeground, 7);
     EXPECT_EQ(display.textBackground, 0);
     ASSERT_EQ(sim.writes().size(), 1u);
@@ -65,7 +66,7 @@ TEST(GraphicsStartup, WithoutGraphicsItSaysSoInTextModeAndEnds) {
 }
 
 struct SpriteCase {
-    int mode;
+    DisplayMode mode;
     int width;
     int height;
     PixelPoint centreOnScreen;
@@ -75,8 +76,8 @@ struct SpriteCase {
 };
 
 const std::vector<SpriteCase> spriteCases = {
-    {3, 14, 13, {25, 36}, {19, 30}, 6, 4},
-    {2, 12, 8, {22, 21}, {17, 17}, 5, 2},
+    {mode720x348, 14, 13, {25, 36}, {19, 30}, 6, 4},
+    {mode640x200, 12, 8, {22, 21}, {17, 17}, 5, 2},
 };
 
 // How far a pixel lies from the straight line through two others, in pixels.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "support/sim_program.h"
+#include "support/display_modes.h"
 
 namespace korval::testing {
 namespace {
@@ -19,7 +20,7 @@ struct PixelBox {
 };
 
 struct ModeCase {
-    int mode;
+    DisplayMode mode;
     PixelBox outline;
     PixelBox frame;
 };
@@ -125,9 +126,9 @@ TEST_P(MapScreen, TheOutlineIsClosedAndNoTownIsShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDisplayModes, MapScreen,
-                         ::testing::Values(ModeCase{3, {117, 69, 608, 313}, {6, 251, 259, 321}},
-                                           ModeCase{2, {104, 40, 540, 180}, {6, 144, 230, 184}}),
-                         [](const ::testing::TestParamInfo<ModeCase>& param) { return "Mode" + std::to_string(param.param.mode); });
+                         ::testing::Values(ModeCase{mode720x348, {117, 69, 608, 313}, {6, 251, 259, 321}},
+                                           ModeCase{mode640x200, {104, 40, 540, 180}, {6, 144, 230, 184}}),
+                         [](const ::testing::TestParamInfo<ModeCase>& param) { return modeName(param.param.mode); });
 
 }  // namespace
 }  // namespace korval::testing

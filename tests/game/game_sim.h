@@ -24,7 +24,7 @@ inline std::uint32_t ticksBetween(std::uint32_t from, std::uint32_t to) {
 
 class GameSim : public SimProgram {
 public:
-    GameSim(int mode, int level, double startClock = 36000.0)
+    GameSim(DisplayMode mode, int level, double startClock = 36000.0)
         : SimProgram(SimSettings{.graphicsModes = {mode}, .startClock = startClock}) {
         startGraphicsAndLoad();
         state().level = static_cast<std::int16_t>(level);

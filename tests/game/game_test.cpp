@@ -8,6 +8,7 @@
 
 #include "game/game_sim.h"
 #include "game/time_up.h"
+#include "support/display_modes.h"
 
 namespace korval::testing {
 namespace {
@@ -16,12 +17,12 @@ constexpr int startX = 250;
 constexpr int startY = 5140;
 constexpr std::uint32_t ticksPerCount = 19;
 
-class Game : public ::testing::TestWithParam<int> {
+class Game : public ::testing::TestWithParam<DisplayMode> {
 protected:
-    int mode() const { return GetParam(); }
+    DisplayMode mode() const { return GetParam(); }
 };
 
-std::string modeName(const ::testing::TestParamInfo<int>& info) { return "Mode" + std::to_string(info.param); }
+std::string modeName(const ::testing::TestParamInfo<DisplayMode>& info) { return modeName(info.param); }
 
 // The tones of a game without its counted seconds.
 std::vector<int> signalTones(const GameSim& sim) {
@@ -405,7 +406,7 @@ TEST_P(Game, ACursorBesideTheTownFindsItOnlyWithinTheRectangle) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDisplayModes, Game, ::testing::Values(3, 2), modeName);
+INSTANTIATE_TEST_SUITE_P(BothDisplayModes, Game, ::testing::ValuesIn(bothGraphicsModes), modeName);
 
 }  // namespace
 }  // namespace korval::testing

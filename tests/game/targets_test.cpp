@@ -8,6 +8,7 @@
 
 #include "game/game_sim.h"
 #include "game/waits.h"
+#include "support/display_modes.h"
 
 namespace korval::testing {
 namespace {
@@ -20,7 +21,7 @@ int poolOf(int level) { return level == 1 ? 70 : 252; }
 // queue never fills.
 class TownDraws {
 public:
-    explicit TownDraws(int level) : sim(3, level) {
+    explicit TownDraws(int level) : sim(mode720x348, level) {
         sim.state().eligibleTowns = static_cast<std::int16_t>(poolOf(level));
         restartFrom(startPoint);
     }
@@ -132,7 +133,7 @@ TEST(IsOnTarget, TheFoundRegionIsTwentyThreeUnitsWideAndNineteenHigh) {
         int dy;
         bool found;
     };
-    GameSim sim(3, 1);
+    GameSim sim(mode720x348, 1);
     sim.state().targetX = 400;
     sim.state().targetY = 5050;
     for (const Case c : {Case{0, 0, true}, Case{11, 9, true}, Case{-11, -9, true}, Case{12, 0, false},
@@ -167,7 +168,7 @@ TEST(GiveHelp, HalvesTheScoreHalvesToEvenAndShowsIt) {
         int after;
     };
     for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{5, 2}, Case{7, 4}, Case{9, 4}, Case{11, 6}}) {
-        GameSim sim(3, 1);
+        GameSim sim(mode720x348, 1);
         nameFirstTown(sim);
         sim.state().score = static_cast<std::int16_t>(c.before);
         giveHelp(sim.program);
@@ -178,7 +179,7 @@ TEST(GiveHelp, HalvesTheScoreHalvesToEvenAndShowsIt) {
 }
 
 TEST(GiveHelp, WithTheGameAlreadyStoppedItHalvesAndShowsTheScoreButDoesNotBlink) {
-    GameSim sim(3, 1);
+    GameSim sim(mode720x348, 1);
     nameFirstTown(sim);
     sim.state().score = 9;
     sim.state().returnToMenu = 1;
@@ -190,7 +191,7 @@ TEST(GiveHelp, WithTheGameAlreadyStoppedItHalvesAndShowsTheScoreButDoesNotBlink)
 }
 
 TEST(GiveHelp, BlinksTheDotFiveTimesInSixTicksEach) {
-    for (const int mode : {3, 2}) {
+    for (const DisplayMode mode : bothGraphicsModes) {
         GameSim sim(mode, 1);
         nameFirstTown(sim);
         const bool litBefore = townCentreLit(sim);
@@ -211,7 +212,7 @@ TEST(GiveHelp, BlinksTheDotFiveTimesInSixTicksEach) {
 
 TEST(CelebrateFind, ScoresBlinksEightTicksAPieceAndPausesTwoTicks) {
     for (const int level : {1, 2}) {
-        GameSim sim(3, level);
+        GameSim sim(mode720x348, level);
         nameFirstTown(sim);
         sim.state().score = 6;
         const std::string nameShown = sim.textAt(22, 4, 25);
@@ -237,7 +238,7 @@ TEST(CelebrateFind, ScoresBlinksEightTicksAPieceAndPausesTwoTicks) {
 }
 
 TEST(DiscardKeys, ThrowsAwayWaitingKeysAndStopsAtEsc) {
-    GameSim sim(3, 1);
+    GameSim sim(mode720x348, 1);
     for (const char* key : {"a", "7"}) sim.type(key);
     sim.type(rightKey);
     discardKeys(sim.program);

@@ -7,11 +7,12 @@
 
 #include "game/game_sim.h"
 #include "game/targets.h"
+#include "support/display_modes.h"
 
 namespace korval::testing {
 namespace {
 
-class TimeUp : public ::testing::TestWithParam<int> {};
+class TimeUp : public ::testing::TestWithParam<DisplayMode> {};
 
 TEST_P(TimeUp, MarksTheSoughtTownAnnouncesTheEndAndWaitsForAKeyTypedAfterThePrompt) {
     GameSim sim(GetParam(), 1);
@@ -75,8 +76,8 @@ TEST_P(TimeUp, MarksTheSoughtTownAnnouncesTheEndAndWaitsForAKeyTypedAfterTheProm
     EXPECT_GT(inverted, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothDisplayModes, TimeUp, ::testing::Values(3, 2),
-                         [](const ::testing::TestParamInfo<int>& param) { return "Mode" + std::to_string(param.param); });
+INSTANTIATE_TEST_SUITE_P(BothDisplayModes, TimeUp, ::testing::ValuesIn(bothGraphicsModes),
+                         [](const ::testing::TestParamInfo<DisplayMode>& param) { return modeName(param.param); });
 
 }  // namespace
 }  // namespace korval::testing

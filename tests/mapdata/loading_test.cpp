@@ -123,7 +123,7 @@ int litPixels(const DisplaySurface& display) {
 
 TEST_F(Loading, DrawsTheOutlineGrowingAndThenTheTownPoints) {
     Screen& screen = sim.services.screen;
-    screen.setDisplayMode(3);
+    screen.setDisplayMode(DisplayMode::graphics720x348);
     screen.setWorldWindow({160, 5210}, {730, 4920}, YAxis::up);
     const DisplaySurface& display = sim.display();
     const auto pixelIndex = [&](MapCoord p) {

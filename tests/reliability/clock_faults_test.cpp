@@ -14,6 +14,7 @@
 #include "game/targets.h"
 #include "game/time_up.h"
 #include "game/waits.h"
+#include "support/display_modes.h"
 
 namespace korval::testing {
 namespace {
@@ -45,7 +46,7 @@ TEST(ClockFaults, AnHourForwardOrBackInAGameCountsAtMostOneSecondEarly) {
                                   {"forward then back", 50000.0, {{60.0, hour}, {90.0, -hour}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameSim sim(3, 1, c.startClock);
+        GameSim sim(mode720x348, 1, c.startClock);
         for (const auto& [after, jump] : c.jumps) sim.after(after, [&sim, jump] { sim.machine.jumpClock(jump); });
         sim.machine.clearToneLog();
         const double start = sim.now();
@@ -102,7 +103,7 @@ void seekATown(GameSim& sim) {
 
 // How long a wait lasts from a time of day, with the clock set `jump` seconds at `jumpAfter`.
 double lastingOf(const Wait& wait, double startClock, double jumpAfter = 0, double jump = 0) {
-    GameSim sim(3, 1);
+    GameSim sim(mode720x348, 1);
     seekATown(sim);
     sim.setClockTo(startClock);
     if (jump != 0) sim.after(jumpAfter, [&sim, jump] { sim.machine.jumpClock(jump); });

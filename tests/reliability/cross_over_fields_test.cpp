@@ -10,6 +10,7 @@
 #include "game/game_sim.h"
 #include "game/sprites.h"
 #include "game/targets.h"
+#include "support/display_modes.h"
 
 namespace korval::testing {
 namespace {
@@ -33,13 +34,13 @@ std::vector<std::uint8_t> scoreCells(const SimProgram& sim) {
 
 TEST(CrossOverFields, HelpWithTheCrossInTheTopRightCornerLeavesTheScoreFieldClean) {
     struct Case {
-        int mode;
+        DisplayMode mode;
         int cursorX;
         int cursorY;
     };
     // The farthest the cursor can go towards the corner, and a step back from it.
-    for (const Case c : {Case{3, 654, 5164}, Case{3, 640, 5160}, Case{2, 654, 5164}, Case{2, 630, 5162}}) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + " at " + std::to_string(c.cursorX) + ", " + std::to_string(c.cursorY));
+    for (const Case c : {Case{mode720x348, 654, 5164}, Case{mode720x348, 640, 5160}, Case{mode640x200, 654, 5164}, Case{mode640x200, 630, 5162}}) {
+        SCOPED_TRACE(modeName(c.mode) + " at " + std::to_string(c.cursorX) + ", " + std::to_string(c.cursorY));
         GameSim sim(c.mode, 1);
         auto& state = sim.state();
         state.eligibleTowns = 70;

@@ -17,8 +17,9 @@
 #include "game/game_sim.h"
 #include "game/targets.h"
 #include "game/time_up.h"
-#include "platform/key_queue.h"
+#include "platform/key_buffer.h"
 #include "services/tones.h"
+#include "support/display_modes.h"
 
 namespace korval::testing {
 namespace {
@@ -28,7 +29,7 @@ constexpr int keysPerPoll = 100;  // at 100 µs a poll: a million keys a second
 constexpr std::uint64_t aMillion = 1000000;
 // After the flood the buffer's 15 keys are handled first, each with a refusal tone of at most 2
 // ticks, behind a full queue of 32 such tones.
-constexpr double answerBound = (KeyQueue::capacity + Tones::queuePlaces) * 2 * secondsPerClockTick + 0.5;
+constexpr double answerBound = (KeyBuffer::capacity + Tones::queuePlaces) * 2 * secondsPerClockTick + 0.5;
 constexpr std::size_t heapSlackBytes = 64 * 1024;
 // A screen throws away the keys typed before its prompt; a key this long after it is its own.
 constexpr double discardingSeconds = 0.1;
@@ -67,7 +68,7 @@ TEST(KeyFlood, AMillionKeysInASecondLeaveEveryScreenAnswering) {
     };
     for (const FloodedScreen& screen : screens) {
         SCOPED_TRACE(screen.name);
-        GameSim sim(3, 1);
+        GameSim sim(mode720x348, 1);
         if (screen.prepare) screen.prepare(sim);
         const std::size_t heapBefore = heapInUse();
         const double floodStart = sim.now();
@@ -86,7 +87,7 @@ TEST(KeyFlood, AMillionKeysInASecondLeaveEveryScreenAnswering) {
             const bool prompted = screen.promptText.empty() || sim.textAt(24, 62, 17) == screen.promptText;
             if (promptedAt < 0 && prompted) promptedAt = sim.now();
             const bool pastDiscarding = promptedAt >= 0 && sim.now() - promptedAt >= discardingSeconds;
-            if (keyTypedAt < 0 && pastDiscarding && sim.machine.keysWaiting() < KeyQueue::capacity) {
+            if (keyTypedAt < 0 && pastDiscarding && sim.machine.keysWaiting() < KeyBuffer::capacity) {
                 keyTypedAt = sim.now();
                 sim.type(screen.leavingKey);
             }
@@ -94,7 +95,7 @@ TEST(KeyFlood, AMillionKeysInASecondLeaveEveryScreenAnswering) {
         });
         EXPECT_NO_THROW(screen.run(sim));
         EXPECT_LE(floodEnd - floodStart, floodSeconds) << "a million keys within a second";
-        EXPECT_LE(mostWaiting, KeyQueue::capacity);
+        EXPECT_LE(mostWaiting, KeyBuffer::capacity);
         EXPECT_GT(keyTypedAt, floodEnd);
         if (heapBefore > 0) {
             EXPECT_LE(heapInUse(), heapBefore + heapSlackBytes) << "the heap grew under the flood";

@@ -6,6 +6,7 @@
 
 #include "services/screen.h"
 #include "screen_test_support.h"
+#include "support/display_modes.h"
 
 namespace korval {
 namespace {
@@ -46,15 +47,15 @@ std::set<std::pair<int, int>> expectedLine(PixelPoint a, PixelPoint b, int width
 
 TEST(ScreenModes, AChangeClearsAndResetsEverything) {
     ScreenTest t;
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.setMapWindow();
     t.screen.fillBox({200, 5000}, {300, 5100});
     t.screen.writeAt(5, 10, "Korval");
     t.screen.setCursorVisible(true);
     const auto changesBefore = t.surface().changes;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     const DisplaySurface& s = t.surface();
-    EXPECT_EQ(s.mode, 2);
+    EXPECT_EQ(s.mode, mode640x200);
     EXPECT_EQ(s.width, 640);
     EXPECT_EQ(s.height, 200);
     EXPECT_EQ(s.pixels.size(), 640u * 200u);
@@ -70,10 +71,10 @@ TEST(ScreenModes, AChangeClearsAndResetsEverything) {
 
 TEST(ScreenModes, TextModeHasNoPixelsAndGreyOnBlack) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
-    t.screen.setDisplayMode(0);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
+    t.screen.setDisplayMode(DisplayMode::text);
     t.screen.setColours(15, 1);
-    t.screen.setDisplayMode(0);
+    t.screen.setDisplayMode(DisplayMode::text);
     EXPECT_EQ(t.surface().width, 0);
     EXPECT_EQ(t.surface().height, 0);
     EXPECT_TRUE(t.surface().pixels.empty());
@@ -82,13 +83,13 @@ TEST(ScreenModes, TextModeHasNoPixelsAndGreyOnBlack) {
 }
 
 TEST(ScreenModes, AModeTheMachineLacksIsRefusedAndChangesNothing) {
-    ScreenTest t(SimSettings{.graphicsModes = {2}});
-    t.screen.setDisplayMode(2);
+    ScreenTest t(SimSettings{.graphicsModes = {DisplayMode::graphics640x200}});
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.setPoint({10, 10});
     t.screen.writeAt(3, 4, "abc");
     const DisplaySurface before = t.surface();
     for (int mode : {3, 1, 4, -1, 7}) {
-        expectRefused([&] { t.screen.setDisplayMode(mode); });
+        expectRefused([&] { t.screen.setDisplayMode(DisplayMode{mode}); });
         EXPECT_TRUE(sameSurface(t.surface(), before)) << "mode " << mode;
     }
 }
@@ -101,7 +102,7 @@ TEST(ScreenModes, ColoursAreForTextModeOnly) {
     for (auto [fg, bg] : {std::pair{32, 0}, std::pair{-1, 0}, std::pair{7, 16}, std::pair{7, -1}}) {
         expectRefused([&] { t.screen.setColours(fg, bg); });
     }
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     expectRefused([&] { t.screen.setColours(7, 0); });
 }
 
@@ -119,7 +120,7 @@ TEST(ScreenModes, ClearTellsTheMachineFirstAndKeepsTheWindow) {
     ScreenTest t;
     ClearWatcher watcher(t.surface());
     t.machine.setObserver(&watcher);
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.setMapWindow();
     t.screen.setPoint({180, 5180});
     t.screen.writeAt(10, 10, "x");
@@ -135,7 +136,7 @@ TEST(ScreenModes, ClearTellsTheMachineFirstAndKeepsTheWindow) {
 
 TEST(ScreenDrawing, EveryChangeIsCounted) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     auto changes = t.surface().changes;
     auto expectCounted = [&](const char* what) {
         EXPECT_GT(t.surface().changes, changes) << what;
@@ -161,7 +162,7 @@ TEST(ScreenDrawing, EveryChangeIsCounted) {
 
 TEST(ScreenDrawing, LinesIncludeBothEndsAndAreTheSameEitherWay) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     const PixelPoint ends[][2] = {{{3, 4}, {3, 4}}, {{0, 0}, {9, 3}}, {{5, 20}, {1, 2}}, {{639, 0}, {0, 199}}, {{10, 10}, {30, 10}}};
     for (const auto& e : ends) {
         t.screen.clearScreen();
@@ -178,7 +179,7 @@ TEST(ScreenDrawing, LinesIncludeBothEndsAndAreTheSameEitherWay) {
 
 TEST(ScreenDrawing, ColourZeroErasesWhatColourOneDrew) {
     ScreenTest t;
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.setMapWindow();
     t.screen.drawLine({175, 5175}, {185, 5185});
     t.screen.drawLine({175, 5185}, {185, 5175});
@@ -190,7 +191,7 @@ TEST(ScreenDrawing, ColourZeroErasesWhatColourOneDrew) {
 
 TEST(ScreenDrawing, OnlyColoursZeroAndOne) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     for (int colour : {2, -1}) {
         expectRefused([&] { t.screen.drawLine({0, 0}, {5, 5}, colour); });
         expectRefused([&] { t.screen.drawBox({0, 0}, {5, 5}, colour); });
@@ -211,7 +212,7 @@ TEST(ScreenDrawing, LinesAreClippedExactly) {
     };
     for (const Case& c : cases) {
         ScreenTest t;
-        t.screen.setDisplayMode(2);
+        t.screen.setDisplayMode(DisplayMode::graphics640x200);
         t.screen.drawLine({double(c.from.x), double(c.from.y)}, {double(c.to.x), double(c.to.y)});
         EXPECT_EQ(litPixels(t.surface()), expectedLine(c.from, c.to, 640, 200)) << c.from.x << ", " << c.from.y;
     }
@@ -219,7 +220,7 @@ TEST(ScreenDrawing, LinesAreClippedExactly) {
 
 TEST(ScreenDrawing, EndsBeyondAnyScaleStillGiveTheirLine) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.drawLine({-1e300, 100}, {1e300, 100});
     EXPECT_EQ(litCount(t.surface()), 640);
     const auto row = litBounds(t.surface());
@@ -237,7 +238,7 @@ TEST(ScreenDrawing, EndsBeyondAnyScaleStillGiveTheirLine) {
 
 TEST(ScreenDrawing, BoxesOutlinedAndFilledWithTheirCorners) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.drawBox({10, 20}, {4, 8});
     EXPECT_EQ(litCount(t.surface()), 2 * 7 + 2 * 11);
     for (auto [x, y] : {std::pair{4, 8}, std::pair{10, 8}, std::pair{4, 20}, std::pair{10, 20}}) EXPECT_TRUE(t.surface().pixel(x, y));
@@ -250,7 +251,7 @@ TEST(ScreenDrawing, BoxesOutlinedAndFilledWithTheirCorners) {
 
 TEST(ScreenDrawing, BoxesPartlyOffTheScreenAreClipped) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.fillBox({630, 190}, {700, 300});
     EXPECT_EQ(litCount(t.surface()), 10 * 10);
     t.screen.clearScreen();
@@ -260,7 +261,7 @@ TEST(ScreenDrawing, BoxesPartlyOffTheScreenAreClipped) {
 
 TEST(ScreenDrawing, PointsOnTheScreenOnly) {
     ScreenTest t;
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.screen.setPoint({719, 347});
     t.screen.setPoint({0, 0});
     const auto changes = t.surface().changes;
@@ -272,10 +273,10 @@ TEST(ScreenDrawing, PointsOnTheScreenOnly) {
 
 TEST(ScreenCircles, TheTownDotHasTheModesRadii) {
     struct Case {
-        int mode;
+        DisplayMode mode;
         int across, upAndDown;
     };
-    for (const Case c : {Case{3, 6, 4}, Case{2, 5, 2}}) {
+    for (const Case c : {Case{mode720x348, 6, 4}, Case{mode640x200, 5, 2}}) {
         ScreenTest t;
         t.screen.setDisplayMode(c.mode);
         t.setMapWindow();
@@ -292,7 +293,7 @@ TEST(ScreenCircles, TheTownDotHasTheModesRadii) {
 
 TEST(ScreenCircles, WithoutAWindowTheRadiusIsInPixels) {
     ScreenTest t;
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.screen.drawCircle({100, 100}, 20);
     const auto b = litBounds(t.surface());
     EXPECT_EQ(b.right - b.left, 40);
@@ -304,8 +305,8 @@ TEST(ScreenCircles, OutlinesAreClosedForAFill) {
     for (int across = 0; across <= 24; ++across) {
         for (int upAndDown = 0; upAndDown <= 24; ++upAndDown) {
             ScreenTest t;
-            t.screen.setDisplayMode(3);
-            const double aspect = graphicsModeInfo(3).circleAspect;
+            t.screen.setDisplayMode(DisplayMode::graphics720x348);
+            const double aspect = graphicsModeInfo(mode720x348).circleAspect;
             // A radius that gives exactly these pixel radii: across, and up and down by the aspect.
             if (std::nearbyint(across * aspect) != upAndDown) continue;
             t.screen.drawCircle({100, 100}, across);
@@ -322,7 +323,7 @@ TEST(ScreenCircles, OutlinesAreClosedForAFill) {
 
 TEST(ScreenCircles, CirclesAreClippedAtTheEdges) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.drawCircle({0, 0}, 30);
     t.screen.drawCircle({639, 199}, 1e4);
     EXPECT_GT(litCount(t.surface()), 0);
@@ -331,7 +332,7 @@ TEST(ScreenCircles, CirclesAreClippedAtTheEdges) {
 
 TEST(ScreenFill, FillsTheInsideOfAClosedShapeOnly) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.drawBox({10, 10}, {40, 30});
     t.screen.drawLine({10, 10}, {40, 30});
     t.screen.floodFill({35, 15});
@@ -345,7 +346,7 @@ TEST(ScreenFill, FillsTheInsideOfAClosedShapeOnly) {
 }
 
 TEST(ScreenFill, FillsTheWholeScreen) {
-    for (int mode : {2, 3}) {
+    for (const DisplayMode mode : {mode640x200, mode720x348}) {
         ScreenTest t;
         t.screen.setDisplayMode(mode);
         t.screen.floodFill({300, 100});
@@ -355,7 +356,7 @@ TEST(ScreenFill, FillsTheWholeScreen) {
 
 TEST(ScreenFill, WindingCorridorsAreFollowed) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     // Walls with gaps at alternating ends, so the fill must snake through every corridor.
     for (int x = 10; x < 600; x += 4) {
         const bool gapAtTop = (x / 4) % 2 == 0;
@@ -369,7 +370,7 @@ TEST(ScreenFill, WindingCorridorsAreFollowed) {
 
 TEST(ScreenFill, NothingFromALitOrOffScreenSeed) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.setPoint({5, 5});
     const auto changes = t.surface().changes;
     t.screen.floodFill({5, 5});

@@ -5,6 +5,7 @@
 #include "machines/sim/sim_machine.h"
 #include "services/services.h"
 #include "screen_test_support.h"
+#include "support/display_modes.h"
 
 namespace korval {
 namespace {
@@ -12,11 +13,11 @@ namespace {
 // The country's outline, drawn from the loaded border in the map's window, spans these pixels.
 TEST(ScreenOutline, TheBorderCoversItsPixelExtents) {
     struct Case {
-        int mode;
+        DisplayMode mode;
         int left, top, right, bottom;
     };
-    for (const Case c : {Case{3, 117, 69, 608, 313}, Case{2, 104, 40, 540, 180}}) {
-        SimMachine machine(SimSettings{.graphicsModes = {2, 3}});
+    for (const Case c : {Case{mode720x348, 117, 69, 608, 313}, Case{mode640x200, 104, 40, 540, 180}}) {
+        SimMachine machine(SimSettings{.graphicsModes = {DisplayMode::graphics640x200, DisplayMode::graphics720x348}});
         Services services(machine);
         Program program(services);
         program.screen.setDisplayMode(c.mode);

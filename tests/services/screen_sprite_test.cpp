@@ -2,6 +2,7 @@
 
 #include "services/screen.h"
 #include "screen_test_support.h"
+#include "support/display_modes.h"
 
 namespace korval {
 namespace {
@@ -27,10 +28,10 @@ SpriteImage captureCross(ScreenTest& t) {
 
 TEST(ScreenSprites, TheSquareAroundATownHasTheModesSize) {
     struct Case {
-        int mode;
+        DisplayMode mode;
         int width, height, bytes;
     };
-    for (const Case c : {Case{3, 14, 13, 30}, Case{2, 12, 8, 20}}) {
+    for (const Case c : {Case{mode720x348, 14, 13, 30}, Case{mode640x200, 12, 8, 20}}) {
         ScreenTest t;
         t.screen.setDisplayMode(c.mode);
         t.setMapWindow();
@@ -50,7 +51,7 @@ TEST(ScreenSprites, TheSquareAroundATownHasTheModesSize) {
 
 TEST(ScreenSprites, TheDotHoldsTheFilledEllipse) {
     ScreenTest t;
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.setMapWindow();
     t.screen.drawCircle({180, 5180}, 4.5);
     t.screen.floodFill({180, 5180});
@@ -72,7 +73,7 @@ TEST(ScreenSprites, TheDotHoldsTheFilledEllipse) {
 // Byte 0 of the rows is the low byte of word 2, the leftmost pixel its highest bit.
 TEST(ScreenSprites, RowsArePackedByteAfterByte) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.setPoint({10, 20});  // row 0, pixel 0
     t.screen.setPoint({25, 20});  // row 0, pixel 15
     t.screen.setPoint({18, 21});  // row 1, pixel 8
@@ -87,7 +88,7 @@ TEST(ScreenSprites, RowsArePackedByteAfterByte) {
 
 TEST(ScreenSprites, ASecondPutRestoresTheScreen) {
     ScreenTest t;
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.setMapWindow();
     const SpriteImage cross = captureCross(t);
     t.screen.clearScreen();
@@ -109,7 +110,7 @@ TEST(ScreenSprites, ASecondPutRestoresTheScreen) {
 
 TEST(ScreenSprites, APutNotWhollyOnTheScreenIsRefusedAndDrawsNothing) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.fillBox({0, 0}, {13, 9});
     SpriteImage block;
     t.screen.captureImage({0, 0}, {13, 9}, block);
@@ -124,7 +125,7 @@ TEST(ScreenSprites, APutNotWhollyOnTheScreenIsRefusedAndDrawsNothing) {
 
 TEST(ScreenSprites, RefusedCapturesLeaveScreenAndImageAlone) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.fillBox({0, 0}, {20, 20});
     SpriteImage image;
     image.data.fill(0x5A5A);
@@ -153,7 +154,7 @@ TEST(ScreenSprites, RefusedCapturesLeaveScreenAndImageAlone) {
 
 TEST(ScreenSprites, APutOfAnImpossibleImageIsRefused) {
     ScreenTest t;
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     SpriteImage image;
     image.data[0] = 200;
     image.data[1] = 200;

@@ -46,7 +46,7 @@ inline std::string rowText(const DisplaySurface& s, int row) {
 
 class ScreenTest {
 public:
-    explicit ScreenTest(SimSettings settings = SimSettings{.graphicsModes = {2, 3}}) : machine(std::move(settings)), screen(machine) {}
+    explicit ScreenTest(SimSettings settings = SimSettings{.graphicsModes = {DisplayMode::graphics640x200, DisplayMode::graphics720x348}}) : machine(std::move(settings)), screen(machine) {}
 
     const DisplaySurface& surface() const { return screen.display(); }
 

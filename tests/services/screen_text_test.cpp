@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "services/font.h"
+#include "platform/font.h"
 #include "services/screen.h"
 #include "screen_test_support.h"
+#include "support/display_modes.h"
 
 namespace korval {
 namespace {
@@ -33,9 +34,9 @@ public:
 };
 
 // The glyph's pixel at (x, y) of its cell in a graphics mode.
-bool glyphPixel(int mode, char c, int x, int y) {
+bool glyphPixel(DisplayMode mode, char c, int x, int y) {
     const auto code = static_cast<unsigned char>(c);
-    if (mode == 2) return (glyph8x8(code)[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+    if (mode == mode640x200) return (glyph8x8(code)[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
     return (glyph9x14(code)[static_cast<std::size_t>(y)] >> (8 - x)) & 1;
 }
 
@@ -57,14 +58,14 @@ std::string padded(const std::string& text, int column) {
     return row;
 }
 
-class ScreenTextInEveryMode : public ::testing::TestWithParam<int> {
+class ScreenTextInEveryMode : public ::testing::TestWithParam<DisplayMode> {
 protected:
     ScreenTextInEveryMode() { t.screen.setDisplayMode(GetParam()); }
-    bool graphics() const { return GetParam() != 0; }
+    bool graphics() const { return GetParam() != DisplayMode::text; }
     ScreenTest t;
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, ScreenTextInEveryMode, ::testing::Values(0, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenTextInEveryMode, ::testing::Values(DisplayMode::text, mode640x200, mode720x348));
 
 TEST_P(ScreenTextInEveryMode, WriteAtPlacesTheTextAndMovesTheCursorOn) {
     t.screen.setCursorVisible(true);
@@ -145,7 +146,7 @@ TEST_P(ScreenTextInEveryMode, TheCursorStaysOnTheGrid) {
 }
 
 TEST(ScreenText, ACharacterSetsItsWholeCell) {
-    for (int mode : {2, 3}) {
+    for (const DisplayMode mode : {mode640x200, mode720x348}) {
         ScreenTest t;
         t.screen.setDisplayMode(mode);
         t.screen.fillBox({0, 0}, {100, 100});
@@ -158,7 +159,7 @@ TEST(ScreenText, ACharacterSetsItsWholeCell) {
 
 TEST(ScreenText, EveryCodeTakesOneCell) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     const std::string text{'\0', '\t', '\n', '\r', static_cast<char>(200), 'x'};
     t.screen.writeAt(4, 1, text);
     EXPECT_EQ(t.surface().cursorRow, 4);
@@ -168,7 +169,7 @@ TEST(ScreenText, EveryCodeTakesOneCell) {
 
 TEST(ScreenText, Row25OfTheTallScreenShowsTwelveGlyphRows) {
     ScreenTest t;
-    t.screen.setDisplayMode(3);
+    t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.screen.fillBox({0, 300}, {719, 347});
     t.screen.writeAt(25, 3, "Druk op ESCAPE");
     EXPECT_EQ(rowText(t.surface(), 25), padded("Druk op ESCAPE", 3));
@@ -201,7 +202,7 @@ TEST(ScreenNumberFields, RightAlignedInTheirPlaces) {
 
 TEST(ScreenNumberFields, AFormatNeedsPlacesAtItsEnd) {
     ScreenTest t;
-    t.screen.setDisplayMode(2);
+    t.screen.setDisplayMode(DisplayMode::graphics640x200);
     const DisplaySurface before = t.surface();
     for (const char* format : {"", "Score", "##a", "#a#", "Score :#### "}) {
         expectRefused([&] { t.screen.writeNumberField(format, 1); });

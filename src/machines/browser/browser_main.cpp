@@ -3,35 +3,39 @@
 #include <emscripten/emscripten.h>
 
 #include "app/run_program.h"
-#include "machines/browser/web_platform.h"
+#include "machines/browser/browser_machine.h"
+#include "machines/browser/page.h"
+#include "platform/pc.h"
 
 namespace {
 
-korval::WebPlatform& thePlatform() {
-    static korval::WebPlatform platform;
-    return platform;
+korval::BrowserMachine& theMachine() {
+    static korval::BrowserMachine machine;
+    return machine;
 }
 
 }  // namespace
 
-// The page's events, which arrive while the program waits in a poll.
+// The page's events, which arrive while the program waits.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int korval_web_key_down(const char* browserKey, int physicalKey, int browserRepeat) {
-    return static_cast<int>(thePlatform().keyDown(browserKey, physicalKey, browserRepeat != 0));
+    return static_cast<int>(theMachine().keyDown(browserKey, physicalKey, browserRepeat != 0));
 }
 
-EMSCRIPTEN_KEEPALIVE void korval_web_key_up(int physicalKey) { thePlatform().keyUp(physicalKey); }
+EMSCRIPTEN_KEEPALIVE void korval_web_key_up(int physicalKey) { theMachine().keyUp(physicalKey); }
 
-EMSCRIPTEN_KEEPALIVE void korval_web_keys_lost() { thePlatform().keysLost(); }
+EMSCRIPTEN_KEEPALIVE void korval_web_keys_lost() { theMachine().keysLost(); }
 
-EMSCRIPTEN_KEEPALIVE void korval_web_clicked() { thePlatform().clicked(); }
+EMSCRIPTEN_KEEPALIVE void korval_web_clicked() { theMachine().clicked(); }
 }
 
 int main() {
-    korval::WebPlatform& platform = thePlatform();
+    korval::BrowserMachine& machine = theMachine();
     for (;;) {
-        korval::runProgram(platform);
-        platform.awaitRestart();
+        korval_web_program_started();
+        korval::Pc pc(machine);
+        korval::runProgram(pc);
+        machine.awaitRestart();
     }
 }

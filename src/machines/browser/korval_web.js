@@ -13,8 +13,6 @@ var LibraryKorvalWeb = {
     textGrey: [170, 170, 170],  // the text mode's light grey on black
     shapeWidth: 4,
     shapeHeight: 3,
-    // A frame wait in a hidden tab, where animation frames stop, ends after this instead.
-    hiddenFrameMilliseconds: 100,
     loudness: 0.2,
 
     screen: null,
@@ -31,7 +29,7 @@ var LibraryKorvalWeb = {
     physicalKeys: null,  // a number for each KeyboardEvent.code seen
     wake: null,  // ends the current wait early, while the program waits for the player
 
-    status: {mode: 0, rows: [], waiting: false, ended: false, runs: 0, frames: 0, tones: 0},
+    status: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, runs: 0, frames: 0, tones: 0},
 
     choice: function(params, parameter, choices) {
       var value = params.get(parameter);
@@ -60,12 +58,12 @@ var LibraryKorvalWeb = {
 
     // A read-only view of where the program is, for whoever watches the page: the mode of the
     // picture shown (0 text, 2 or 3 graphics) and its text rows, whether the program waits for the
-    // player or the clock (`waiting`) or has ended, how many runs began, how many pictures were
+    // player or the clock (`waiting`) or has ended (and with which `exitStatus`), how many runs began, how many pictures were
     // shown and tones sounded, and the address's screen and phosphor.
     exposeStatus: function() {
       var status = korvalPage.status;
       var view = {};
-      ['mode', 'waiting', 'ended', 'runs', 'frames', 'tones'].forEach(function(name) {
+      ['mode', 'waiting', 'ended', 'exitStatus', 'runs', 'frames', 'tones'].forEach(function(name) {
         Object.defineProperty(view, name, {enumerable: true, get: function() { return status[name]; }});
       });
       Object.defineProperty(view, 'rows', {enumerable: true, get: function() { return status.rows.slice(); }});
@@ -254,7 +252,7 @@ var LibraryKorvalWeb = {
   },
 
   korval_web_sleep__deps: ['$korvalPage', '$Asyncify'],
-  korval_web_sleep: function(milliseconds, untilFrame, untilInput, waiting) {
+  korval_web_sleep: function(milliseconds, waiting) {
     return Asyncify.handleSleep(function(wakeUp) {
       var page = korvalPage;
       var timer = 0;
@@ -267,12 +265,8 @@ var LibraryKorvalWeb = {
         page.status.waiting = false;
         wakeUp();
       }
-      if (untilFrame) {
-        requestAnimationFrame(wake);
-        milliseconds = page.hiddenFrameMilliseconds;
-      }
       if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
-      if (untilInput) page.wake = wake;
+      page.wake = wake;
       page.status.waiting = !!waiting;
     });
   },
@@ -284,8 +278,9 @@ var LibraryKorvalWeb = {
   },
 
   korval_web_program_ended__deps: ['$korvalPage'],
-  korval_web_program_ended: function() {
+  korval_web_program_ended: function(status) {
     korvalPage.status.ended = true;
+    korvalPage.status.exitStatus = status;
   },
 };
 

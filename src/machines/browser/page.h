@@ -12,8 +12,8 @@ int korval_web_open_page();
 // The local time of day.
 double korval_web_seconds_since_midnight();
 
-// Shows a picture of one byte a pixel (1 lit), and keeps the text cells that go with it (`rows`
-// times `columns` characters) for the page's status.
+// Shows a picture of one byte a pixel (1 lit) of the given mode (0 text), and keeps the text cells
+// that go with it (`rows` times `columns` characters) for the page's status.
 void korval_web_present(const std::uint8_t* pixels, int width, int height, int mode, const char* textCells, int rows,
                         int columns);
 
@@ -21,11 +21,12 @@ void korval_web_present(const std::uint8_t* pixels, int width, int height, int m
 void korval_web_tone(int hz, double seconds, int afterQueued);
 void korval_web_silence();
 
-// Gives control back to the browser until `milliseconds` have passed (never when negative), the
-// next animation frame comes (`untilFrame`) or the player types or clicks (`untilInput`).
-// `waiting` tells the page that the program has nothing to do until then.
-void korval_web_sleep(double milliseconds, int untilFrame, int untilInput, int waiting);
+// Gives control back to the browser until `milliseconds` have passed (never when negative) or the
+// player types or clicks. `waiting` tells the page that the program has nothing to do until then.
+void korval_web_sleep(double milliseconds, int waiting);
 
 void korval_web_program_started();
-void korval_web_program_ended();
+// The program has ended with this exit status: 0 when the player ended it, another when it could
+// not go on.
+void korval_web_program_ended(int status);
 }

@@ -1,10 +1,13 @@
+// korval: the program on the desktop.
+
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/run_program.h"
 #include "machines/desktop/options.h"
-#include "machines/desktop/sdl_platform.h"
+#include "machines/desktop/sdl_machine.h"
+#include "platform/pc.h"
 
 namespace {
 constexpr int wrongUsageStatus = 2;
@@ -26,6 +29,7 @@ int main(int argc, char** argv) {
         case korval::ParsedOptions::Action::play:
             break;
     }
-    korval::SdlPlatform platform(parsed.options);
-    return korval::runProgram(platform);
+    korval::SdlMachine machine(parsed.options);
+    korval::Pc pc(machine);
+    return korval::runProgram(pc);
 }

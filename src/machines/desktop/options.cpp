@@ -11,10 +11,10 @@ namespace {
 template <typename Value>
 using Choices = std::vector<std::pair<std::string_view, Value>>;
 
-const Choices<ScreenChoice> screenChoices = {
-    {"720x348", ScreenChoice::hercules720x348},
-    {"640x200", ScreenChoice::colour640x200},
-    {"none", ScreenChoice::none},
+const Choices<std::optional<DisplayMode>> screenChoices = {
+    {"720x348", DisplayMode::graphics720x348},
+    {"640x200", DisplayMode::graphics640x200},
+    {"none", std::nullopt},
 };
 
 const Choices<Phosphor> phosphorChoices = {
@@ -67,7 +67,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
         } else if (name == "--screen") {
             const auto screen = choiceNamed(screenChoices, *value);
             if (!screen) return failure("unknown value '" + *value + "' for option '--screen'");
-            parsed.options.screen = *screen;
+            parsed.options.graphics = *screen;
         } else if (name == "--phosphor") {
             const auto phosphor = choiceNamed(phosphorChoices, *value);
             if (!phosphor) return failure("unknown value '" + *value + "' for option '--phosphor'");

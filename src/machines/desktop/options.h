@@ -1,16 +1,19 @@
 #pragma once
 // The desktop's command-line options. None is needed to play.
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/display_surface.h"
+
 namespace korval {
 
-enum class ScreenChoice { hercules720x348, colour640x200, none };
 enum class Phosphor { white, green, amber };
 
 struct DesktopOptions {
-    ScreenChoice screen = ScreenChoice::hercules720x348;
+    // The graphics mode of the display's adapter; none for an adapter without graphics.
+    std::optional<DisplayMode> graphics = DisplayMode::graphics720x348;
     Phosphor phosphor = Phosphor::white;
     bool fullScreen = false;
     bool mute = false;

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "machines/desktop/text_picture.h"
 
 namespace korval {
 
@@ -108,6 +107,7 @@ void SdlDisplay::handle(const SDL_WindowEvent& event) {
     if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.event == SDL_WINDOWEVENT_EXPOSED ||
         event.event == SDL_WINDOWEVENT_RESTORED) {
         redrawNeeded_ = true;
+        draw();
     }
 }
 
@@ -134,13 +134,14 @@ SDL_Surface* SdlDisplay::drawingSurface(SDL_Surface* windowSurface) {
     return staging_;
 }
 
-RowSpan SdlDisplay::changedRows(const std::uint8_t* source, std::size_t size, int width) const {
+RowSpan SdlDisplay::changedRows(const std::uint8_t* source) const {
     RowSpan changed{0, -1};
     bool found = false;
-    const auto rows = static_cast<int>(size / static_cast<std::size_t>(width));
+    const auto width = static_cast<std::size_t>(pictureWidth_);
+    const auto rows = static_cast<int>(picture_.size() / width);
     for (int row = 0; row < rows; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-        if (std::memcmp(source + at, shown_.data() + at, static_cast<std::size_t>(width)) == 0) continue;
+        const std::size_t at = static_cast<std::size_t>(row) * width;
+        if (std::memcmp(source + at, drawn_.data() + at, width) == 0) continue;
         if (!found) changed.first = row;
         changed.last = row;
         found = true;
@@ -148,33 +149,32 @@ RowSpan SdlDisplay::changedRows(const std::uint8_t* source, std::size_t size, in
     return found ? changed : RowSpan{0, nothingChanged};
 }
 
-void SdlDisplay::show(const DisplaySurface& display) {
-    const bool textMode = display.mode == 0;
-    if (window_ == nullptr || (!textMode && display.pixels.empty())) return;
+void SdlDisplay::show(const ScreenPicture& picture) {
+    if (picture.width <= 0 || picture.height <= 0) return;
+    picture_.assign(picture.lit, picture.lit + static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    pictureWidth_ = picture.width;
+    pictureIsText_ = picture.textMode;
+    draw();
+}
+
+void SdlDisplay::draw() {
+    if (window_ == nullptr || picture_.empty()) return;
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return;
     SDL_Surface* target = drawingSurface(windowSurface);
     if (target == nullptr) return;
 
-    const std::uint8_t* source = display.pixels.data();
-    std::size_t size = display.pixels.size();
-    int width = display.width;
-    if (textMode) {
-        drawTextPicture(display, textPicture_);
-        source = textPicture_.data();
-        size = textPicture_.size();
-        width = textPictureWidth;
-    }
-    const bool whole = fitTo(target, width, static_cast<int>(size) / width, textMode) || shown_.size() != size;
-    // Only the rows that changed since the last show are drawn again.
-    const RowSpan changed = whole ? RowSpan{0, -1} : changedRows(source, size, width);
+    const int height = static_cast<int>(picture_.size()) / pictureWidth_;
+    const bool whole = fitTo(target, pictureWidth_, height, pictureIsText_) || drawn_.size() != picture_.size();
+    // Only the rows that changed since the last drawing are drawn again.
+    const RowSpan changed = whole ? RowSpan{0, -1} : changedRows(picture_.data());
     redrawNeeded_ = false;
     if (changed.last == nothingChanged) return;
-    shown_.assign(source, source + size);
+    drawn_ = picture_;
 
     if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-    const RowSpan drawn =
-        scaler_.draw(source, palette_, static_cast<std::uint32_t*>(target->pixels), target->pitch / bytesPerPixel, changed);
+    const RowSpan drawn = scaler_.draw(picture_.data(), palette_, static_cast<std::uint32_t*>(target->pixels),
+                                       target->pitch / bytesPerPixel, changed);
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     if (drawn.last < drawn.first) return;
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/platform.h"
 #include "machines/desktop/options.h"
 #include "machines/desktop/picture_scaler.h"
+#include "platform/screen_picture.h"
 
 namespace korval {
 
@@ -30,18 +30,19 @@ public:
     // A display refresh, in seconds.
     double refreshSeconds() const;
     void switchFullScreen();
-    // Resizing or uncovering the window makes it draw afresh at the next show.
+    // Resizing or uncovering the window draws the last picture afresh.
     void handle(const SDL_WindowEvent& event);
-    bool needsRedraw() const { return redrawNeeded_; }
 
-    void show(const DisplaySurface& display);
+    void show(const ScreenPicture& picture);
 
 private:
+    // Draws the last picture shown: the rows that changed since it was drawn, or all of them.
+    void draw();
     // Fits the scaler and the palette to the surface; true when the whole picture must be drawn.
     bool fitTo(SDL_Surface* surface, int sourceWidth, int sourceHeight, bool textMode);
     // The window's surface, or a 32-bit one in its place where the window's pixels are not 32-bit.
     SDL_Surface* drawingSurface(SDL_Surface* windowSurface);
-    RowSpan changedRows(const std::uint8_t* source, std::size_t size, int width) const;
+    RowSpan changedRows(const std::uint8_t* source) const;
 
     SDL_Window* window_ = nullptr;
     Rgb phosphor_;
@@ -50,8 +51,10 @@ private:
     const SDL_PixelFormat* paletteFormat_ = nullptr;
     PictureScaler scaler_;
     Palette palette_{};
-    std::vector<std::uint8_t> textPicture_;
-    std::vector<std::uint8_t> shown_;  // the source picture as last shown
+    std::vector<std::uint8_t> picture_;  // the last picture shown
+    int pictureWidth_ = 0;
+    bool pictureIsText_ = false;
+    std::vector<std::uint8_t> drawn_;  // the picture as last drawn into the window
     SDL_Surface* staging_ = nullptr;  // a 32-bit picture, where the window's pixels are not 32-bit
 };
 

@@ -1,52 +1,62 @@
 #include "machines/desktop/sdl_keyboard.h"
 
-#include "machines/desktop/key_mapping.h"
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/key_names.h"
 
 namespace korval {
 
-bool SdlKeyboard::handle(const SDL_Event& event, double now) {
+bool switchesFullScreen(SDL_Keycode key, Uint16 modifiers) {
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    return key == SDLK_F11 || (enter && (modifiers & KMOD_ALT) != 0);
+}
+
+void SdlKeyboard::handle(const SDL_Event& event, double now, MachineEvents& pc) {
     switch (event.type) {
         case SDL_KEYDOWN: {
             const SDL_Keysym& pressed = event.key.keysym;
-            if (switchesFullScreen(pressed.sym, pressed.mod)) return false;
+            if (switchesFullScreen(pressed.sym, pressed.mod)) return;
             if (event.key.repeat != 0) {
                 expectedText_ = Text::fromSystemRepeat;
-                return false;
+                return;
             }
-            const auto key = keyForKeyDown(pressed.sym, pressed.mod);
+            const auto key = keyForDesktopKey(SDL_GetKeyName(pressed.sym), (pressed.mod & KMOD_NUM) != 0);
             if (!key) {
                 // A key that types a character: its text event follows.
                 expectedText_ = Text::fromPress;
                 textKey_ = pressed.scancode;
-                return false;
+                return;
             }
             expectedText_ = Text::unexpected;
-            type(*key);
-            typematic_.press(pressed.scancode, *key, now);
-            return true;
+            pc.keyPressed(pressed.scancode, *key, now);
+            return;
         }
         case SDL_KEYUP:
-            typematic_.release(event.key.keysym.scancode);
-            return false;
+            pc.keyReleased(event.key.keysym.scancode);
+            return;
         case SDL_TEXTINPUT: {
             const Text origin = expectedText_;
             expectedText_ = Text::unexpected;
-            if (origin == Text::fromSystemRepeat) return false;
-            const auto keys = keysForText(event.text.text);
-            for (const auto& key : keys) type(key);
+            if (origin == Text::fromSystemRepeat) return;
+            std::vector<std::string> keys;
+            for (const char character : std::string_view(event.text.text)) {
+                if (auto key = printableKey(character)) keys.push_back(std::move(*key));
+            }
             // One key pressed typed one character: that character repeats while the key is held.
-            if (origin == Text::fromPress && keys.size() == 1) typematic_.press(textKey_, keys.front(), now);
-            return !keys.empty();
+            // Text from an input method types its characters with no key held.
+            if (origin == Text::fromPress && keys.size() == 1) {
+                pc.keyPressed(textKey_, keys.front(), now);
+                return;
+            }
+            for (const auto& key : keys) pc.keyTyped(key);
+            return;
         }
         default:
-            return false;
+            return;
     }
-}
-
-bool SdlKeyboard::repeat(double now) {
-    const auto repeats = typematic_.repeatsUntil(now);
-    for (const auto& key : repeats) type(key);
-    return !repeats.empty();
 }
 
 }  // namespace korval

@@ -1,38 +1,26 @@
 #pragma once
-// The keyboard: SDL's key and text events become the PC's keys in its 15-key buffer, repeated
-// the PC's way while held (the system's own repeats are ignored).
+// SDL's key and text events as the PC's key presses. Keys that type a character come as SDL text
+// input, so that the keyboard layout decides what they type; the system's own key repeats are
+// left out, as the PC repeats a held key its own way.
 
 #include <SDL.h>
 
-#include <optional>
-#include <string>
-
-#include "platform/key_queue.h"
-#include "platform/typematic.h"
+#include "platform/machine.h"
 
 namespace korval {
 
+// Alt+Enter and F11 switch full screen; they never reach the program.
+bool switchesFullScreen(SDL_Keycode key, Uint16 modifiers);
+
 class SdlKeyboard {
 public:
-    // Takes a key or text event at `now` (seconds, a steady clock); true when a key was typed.
-    // Other events are left to the caller, and so is the full-screen switch, which types nothing.
-    bool handle(const SDL_Event& event, double now);
-    // Types the repeats of a held key that fell due; true when there were any.
-    bool repeat(double now);
-    // A lost focus lets go of every key, as its release never arrives.
-    void releaseAll() { typematic_.releaseAll(); }
-    std::optional<double> nextRepeat() const { return typematic_.nextRepeat(); }
-
-    std::string take() { return keys_.take(); }
-    bool keysWaiting() const { return !keys_.empty(); }
+    // Hands a key or text event, taken at `now` (steady seconds), to the PC; other events are
+    // left to the caller.
+    void handle(const SDL_Event& event, double now, MachineEvents& pc);
 
 private:
     enum class Text { unexpected, fromPress, fromSystemRepeat };
 
-    void type(const std::string& key) { keys_.push(key); }
-
-    KeyQueue keys_;
-    Typematic typematic_;
     Text expectedText_ = Text::unexpected;
     int textKey_ = 0;  // the scan code of the key whose text is expected
 };

@@ -52,31 +52,19 @@ SdlSpeaker::~SdlSpeaker() {
 void SdlSpeaker::fill(void* speaker, Uint8* stream, int length) {
     auto& self = *static_cast<SdlSpeaker*>(speaker);
     const std::span<float> samples(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float));
-    generateTones(self.tones_, self.sampleRate_, samples);
+    self.synth_.fill(self.sampleRate_, samples);
 }
 
-std::size_t SdlSpeaker::waiting(double now) {
-    if (device_ == 0) return schedule_.waiting(now);
+void SdlSpeaker::queue(const Tone& tone) {
+    if (device_ == 0) return;
     const DeviceLock lock(device_);
-    return tones_.waiting();
-}
-
-void SdlSpeaker::queue(const Tone& tone, double now) {
-    if (device_ == 0) {
-        schedule_.queue(tone, now);
-        return;
-    }
-    const DeviceLock lock(device_);
-    tones_.queue(tone);
+    synth_.queue(tone);
 }
 
 void SdlSpeaker::silence() {
-    if (device_ == 0) {
-        schedule_.silence();
-        return;
-    }
+    if (device_ == 0) return;
     const DeviceLock lock(device_);
-    tones_.silence();
+    synth_.silence();
 }
 
 }  // namespace korval

@@ -1,14 +1,11 @@
 #pragma once
-// The speaker: tones played through SDL's audio device by the tone generator, or, without a
-// device (or muted), kept by time alone so that the program waits on them just the same.
+// The speaker: tones played through SDL's audio device by the PC speaker's synth. Without a
+// device (or muted) it makes no sound; the PC keeps the tones' time just the same.
 
 #include <SDL.h>
 
-#include <cstddef>
-
-#include "platform/platform.h"
-#include "platform/tone_generator.h"
-#include "platform/tone_schedule.h"
+#include "platform/speaker_synth.h"
+#include "platform/tone.h"
 
 namespace korval {
 
@@ -19,9 +16,7 @@ public:
     SdlSpeaker(const SdlSpeaker&) = delete;
     SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
-    // `now` is the platform's steady clock in seconds.
-    std::size_t waiting(double now);
-    void queue(const Tone& tone, double now);
+    void queue(const Tone& tone);
     void silence();
 
 private:
@@ -30,8 +25,7 @@ private:
     SDL_AudioDeviceID device_ = 0;
     int sampleRate_ = 0;
     int bufferSamples_ = 0;
-    ToneQueue tones_;  // shared with the audio thread, under the device lock
-    ToneSchedule schedule_;  // without a device
+    SpeakerSynth synth_;  // shared with the audio thread, under the device lock
 };
 
 }  // namespace korval

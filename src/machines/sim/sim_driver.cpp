@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "machines/sim/sim_json.h"
-#include "machines/sim/sim_keys.h"
 #include "machines/sim/sim_pictures.h"
+#include "platform/key_names.h"
 
 namespace korval {
 
@@ -195,7 +195,7 @@ void SimDriver::typeKeys(std::string_view arguments) {
     }
     std::vector<std::string> keys;
     for (const auto name : names) {
-        auto key = keyNamed(name);
+        auto key = keyForScriptName(name);
         if (!key) {
             replyError("unknown key: " + std::string(name));
             return;
@@ -208,7 +208,7 @@ void SimDriver::typeKeys(std::string_view arguments) {
 
 void SimDriver::replyState() {
     const DisplaySurface* display = machine_.display();
-    const int mode = display ? display->mode : 0;
+    const int mode = static_cast<int>(display ? display->mode : DisplayMode::text);
     reply("\"ok\":true," + timeMember() + ",\"mode\":" + std::to_string(mode) + "," + stateMembers_());
 }
 
@@ -246,7 +246,7 @@ void SimDriver::writePixels(std::string_view file) {
         replyError("no display");
         return;
     }
-    const Picture picture = displayPicture(*display);
+    const Picture picture = displayPicture(*display, machine_.textFont());
     const std::string contents = endsWith(file, ".png") ? pngFile(picture) : pbmFile(picture);
     std::ofstream out{std::string(file), std::ios::binary | std::ios::trunc};
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));

@@ -17,8 +17,12 @@ void SimMachine::advance(double seconds) {
     elapsedMicroseconds_ += static_cast<std::int64_t>(std::llround(seconds * 1e6));
 }
 
-bool SimMachine::offersDisplayMode(int mode) const {
-    return mode == 0 || settings_.graphicsModes.count(mode) > 0;
+bool SimMachine::offersDisplayMode(DisplayMode mode) const {
+    return mode == DisplayMode::text || settings_.graphicsModes.count(mode) > 0;
+}
+
+CellFont SimMachine::textFont() const {
+    return textModeFont(offersDisplayMode(DisplayMode::graphics720x348), offersDisplayMode(DisplayMode::graphics640x200));
 }
 
 void SimMachine::poll() {

@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/key_queue.h"
+#include "platform/key_buffer.h"
 #include "platform/platform.h"
+#include "platform/screen_picture.h"
 #include "platform/tone_schedule.h"
 
 namespace korval {
 
 struct SimSettings {
-    std::set<int> graphicsModes{3};  // the display modes the machine offers besides text
+    std::set<DisplayMode> graphicsModes{DisplayMode::graphics720x348};  // the graphics modes the machine offers
     double startClock = 36000.0;  // seconds since midnight when the machine starts
     std::int64_t pollMicroseconds = 100;  // the virtual time one poll of the keyboard or clock takes
 };
@@ -56,10 +57,12 @@ public:
     void jumpClock(double seconds) { clockJumpSeconds_ += seconds; }
 
     const DisplaySurface* display() const { return display_; }
+    // The font its text mode shows in, by the graphics it offers.
+    CellFont textFont() const;
     const std::vector<QueuedTone>& toneLog() const { return toneLog_; }
     void clearToneLog() { toneLog_.clear(); }
 
-    bool offersDisplayMode(int mode) const override;
+    bool offersDisplayMode(DisplayMode mode) const override;
     void attachDisplay(const DisplaySurface& display) override { display_ = &display; }
     void poll() override;
     std::string takeKey() override { return keys_.take(); }
@@ -75,7 +78,7 @@ private:
     SimSettings settings_;
     std::int64_t elapsedMicroseconds_ = 0;
     double clockJumpSeconds_ = 0;
-    KeyQueue keys_;
+    KeyBuffer keys_;
     ToneSchedule tones_;
     std::vector<QueuedTone> toneLog_;
     const DisplaySurface* display_ = nullptr;

@@ -19,10 +19,10 @@ std::optional<Number> numberIn(std::string_view text) {
     return value;
 }
 
-std::optional<std::set<int>> screenModes(std::string_view value) {
-    if (value == "720x348") return std::set<int>{3};
-    if (value == "640x200") return std::set<int>{2};
-    if (value == "none") return std::set<int>{};
+std::optional<std::set<DisplayMode>> screenModes(std::string_view value) {
+    if (value == "720x348") return std::set<DisplayMode>{DisplayMode::graphics720x348};
+    if (value == "640x200") return std::set<DisplayMode>{DisplayMode::graphics640x200};
+    if (value == "none") return std::set<DisplayMode>{};
     return std::nullopt;
 }
 

@@ -4,15 +4,10 @@
 #include <string_view>
 
 #include "machines/sim/png_file.h"
-#include "services/font.h"
 
 namespace korval {
 
 namespace {
-
-constexpr int glyphWidth = 9;
-constexpr int glyphHeight = 14;
-constexpr int leftmostGlyphBit = 8;
 
 // Packs each row into whole bytes, the leftmost pixel in the highest bit.
 std::string packedRows(const Picture& picture, bool withFilterByte) {
@@ -32,25 +27,6 @@ std::string packedRows(const Picture& picture, bool withFilterByte) {
     return packed;
 }
 
-Picture textPicture(const DisplaySurface& display) {
-    Picture picture{textColumns * glyphWidth, textRows * glyphHeight, {}};
-    picture.lit.assign(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height), 0);
-    for (int row = 0; row < textRows; ++row) {
-        for (int column = 0; column < textColumns; ++column) {
-            const auto glyph = glyph9x14(static_cast<unsigned char>(display.textCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]));
-            for (int line = 0; line < glyphHeight; ++line) {
-                for (int bit = 0; bit < glyphWidth; ++bit) {
-                    if ((glyph[static_cast<std::size_t>(line)] >> (leftmostGlyphBit - bit) & 1) == 0) continue;
-                    const int x = column * glyphWidth + bit;
-                    const int y = row * glyphHeight + line;
-                    picture.lit[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] = 1;
-                }
-            }
-        }
-    }
-    return picture;
-}
-
 Picture shownPicture(const Picture& picture) {
     Picture shown{shownWidth, shownHeight, {}};
     shown.lit.reserve(static_cast<std::size_t>(shownWidth) * shownHeight);
@@ -66,9 +42,11 @@ Picture shownPicture(const Picture& picture) {
 
 }  // namespace
 
-Picture displayPicture(const DisplaySurface& display) {
-    if (display.mode == 0) return textPicture(display);
-    return Picture{display.width, display.height, display.pixels};
+Picture displayPicture(const DisplaySurface& display, CellFont textFont) {
+    ScreenPainter painter;
+    const ScreenPicture shown = painter.paint(display, textFont);
+    const std::size_t size = static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height);
+    return Picture{shown.width, shown.height, std::vector<std::uint8_t>(shown.lit, shown.lit + size)};
 }
 
 std::string pbmFile(const Picture& picture) {

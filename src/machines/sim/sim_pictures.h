@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/display_surface.h"
+#include "platform/screen_picture.h"
 
 namespace korval {
 
@@ -17,9 +18,10 @@ struct Picture {
     std::vector<std::uint8_t> lit;
 };
 
-// The display's picture: the frame buffer in graphics; in text mode the text cells drawn with
-// the 9x14 glyphs, 720x350 pixels.
-Picture displayPicture(const DisplaySurface& display);
+// The display's picture as the machine's adapter shows it: the frame buffer in graphics; in text
+// mode the text cells drawn in the adapter's font (9x14 cells make 720x350 pixels, 8x8 ones
+// 640x200).
+Picture displayPicture(const DisplaySurface& display, CellFont textFont);
 
 // A binary PBM file (P4), 1 = lit.
 std::string pbmFile(const Picture& picture);

@@ -26,11 +26,11 @@
 #include "display/map_screen.h"
 #include "game/game.h"
 #include "game/time_up.h"
-#include "platform/key_queue.h"
+#include "platform/key_buffer.h"
 #include "platform/pc_keys.h"
 #include "machines/sim/sim_machine.h"
 #include "machines/sim/soak_keys.h"
-#include "services/font.h"
+#include "platform/font.h"
 #include "services/services.h"
 
 namespace korval {
@@ -101,7 +101,7 @@ inline constexpr double timeUpPromptBound = 3.7;
 inline constexpr int blinkToneHz = 300;
 // Keys typed this long after a screen's last text are past its discarding of typed-ahead keys.
 inline constexpr double armingSeconds = 0.05;
-inline constexpr int discardingPolls = static_cast<int>(KeyQueue::capacity) + 5;
+inline constexpr int discardingPolls = static_cast<int>(KeyBuffer::capacity) + 5;
 inline constexpr std::size_t heapSlackBytes = 4096;
 
 inline constexpr double justBeforeMidnight = 400;  // seconds: a session may start this close to midnight
@@ -182,7 +182,8 @@ private:
     enum class Stage { startup, menu, instructions, levelChoice, mapScreen, game, timeUp, ended };
 
     static SimSettings settingsFor(SoakRandom& random) {
-        static const std::vector<std::set<int>> displays{{3}, {2}, {2, 3}};
+        static const std::vector<std::set<DisplayMode>> displays{
+            {DisplayMode::graphics720x348}, {DisplayMode::graphics640x200}, {DisplayMode::graphics640x200, DisplayMode::graphics720x348}};
         static const std::vector<std::int64_t> pollQuanta{100, 500, 1000, 2000, 2000, 5000};
         SimSettings settings;
         settings.graphicsModes = displays[static_cast<std::size_t>(random.whole(0, 2))];
@@ -419,7 +420,7 @@ private:
         if (games_ != plan_.games) {
             breach("the program ended after " + std::to_string(games_) + " of " + std::to_string(plan_.games) + " games");
         }
-        if (display.mode != 0) breach("the program ended in display mode " + std::to_string(display.mode));
+        if (display.isGraphics()) breach("the program ended in display mode " + std::to_string(static_cast<int>(display.mode)));
         for (const auto& row : display.textCells) {
             if (std::string_view(row.data(), row.size()).find_first_not_of(' ') != std::string_view::npos) {
                 breach("the program ended on a screen that is not clear");

@@ -20,7 +20,8 @@
 #include "app/program.h"
 #include "app/run_program.h"
 #include "machines/desktop/local_clock.h"
-#include "machines/desktop/sdl_platform.h"
+#include "machines/desktop/sdl_machine.h"
+#include "platform/pc.h"
 #include "services/services.h"
 
 namespace korval {
@@ -50,7 +51,7 @@ void quit(Quit how) {
 // player looks at the screen and may type, close the window, or set the clock forward.
 class DesktopWithPlayer final : public Platform {
 public:
-    explicit DesktopWithPlayer(SdlPlatform& desktop) : desktop_(desktop) {}
+    explicit DesktopWithPlayer(Pc& desktop) : desktop_(desktop) {}
 
     std::function<void(DesktopWithPlayer&)> player;
     double clockAhead = 0;
@@ -61,7 +62,7 @@ public:
         return std::string_view(cells.data() + column - 1, text.size()) == text;
     }
 
-    bool offersDisplayMode(int mode) const override { return desktop_.offersDisplayMode(mode); }
+    bool offersDisplayMode(DisplayMode mode) const override { return desktop_.offersDisplayMode(mode); }
     void attachDisplay(const DisplaySurface& display) override {
         display_ = &display;
         desktop_.attachDisplay(display);
@@ -84,7 +85,7 @@ public:
     void ended(int status) override { desktop_.ended(status); }
 
 private:
-    SdlPlatform& desktop_;
+    Pc& desktop_;
     const DisplaySurface* display_ = nullptr;
 };
 
@@ -152,7 +153,8 @@ TEST_F(DesktopFaults, AClosedWindowEndsTheProgramAtOnceWhereverItIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
-        SdlPlatform sdl(DesktopOptions{});
+        SdlMachine machine(DesktopOptions{});
+        Pc sdl(machine);
         DesktopWithPlayer desktop(sdl);
         Typist typist;
         double quitAt = -1;
@@ -183,7 +185,8 @@ TEST_F(DesktopFaults, WithoutAnAudioDeviceTonesKeepTheirTimeAndTheirQueue) {
     for (const char* driver : {"korval-no-such-audio", "dummy"}) {
         SCOPED_TRACE(driver);
         setenv("SDL_AUDIODRIVER", driver, 1);
-        SdlPlatform sdl(DesktopOptions{});
+        SdlMachine machine(DesktopOptions{});
+        Pc sdl(machine);
         Services services(sdl);
         const double start = steadySeconds();
         for (std::size_t i = 0; i < Tones::queuePlaces; ++i) services.tones.playTone(440, ticksEach);

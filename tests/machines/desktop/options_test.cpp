@@ -10,7 +10,7 @@ using Action = ParsedOptions::Action;
 TEST(DesktopOptions, NoneNeededToPlay) {
     const ParsedOptions parsed = parseOptions({});
     EXPECT_EQ(parsed.action, Action::play);
-    EXPECT_EQ(parsed.options.screen, ScreenChoice::hercules720x348);
+    EXPECT_EQ(parsed.options.graphics, DisplayMode::graphics720x348);
     EXPECT_EQ(parsed.options.phosphor, Phosphor::white);
     EXPECT_FALSE(parsed.options.fullScreen);
     EXPECT_FALSE(parsed.options.mute);
@@ -20,12 +20,12 @@ TEST(DesktopOptions, ReadsEveryOption) {
     const ParsedOptions parsed =
         parseOptions({"--screen", "640x200", "--phosphor=amber", "--fullscreen", "--mute"});
     EXPECT_EQ(parsed.action, Action::play);
-    EXPECT_EQ(parsed.options.screen, ScreenChoice::colour640x200);
+    EXPECT_EQ(parsed.options.graphics, DisplayMode::graphics640x200);
     EXPECT_EQ(parsed.options.phosphor, Phosphor::amber);
     EXPECT_TRUE(parsed.options.fullScreen);
     EXPECT_TRUE(parsed.options.mute);
 
-    EXPECT_EQ(parseOptions({"--screen=none"}).options.screen, ScreenChoice::none);
+    EXPECT_EQ(parseOptions({"--screen=none"}).options.graphics, std::nullopt);
     EXPECT_EQ(parseOptions({"--phosphor", "green"}).options.phosphor, Phosphor::green);
     EXPECT_EQ(parseOptions({"--help"}).action, Action::showHelp);
     EXPECT_EQ(parseOptions({"--version"}).action, Action::showVersion);

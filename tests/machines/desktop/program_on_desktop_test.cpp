@@ -9,7 +9,8 @@
 #include "sdl_events.h"
 
 #include "app/run_program.h"
-#include "machines/desktop/sdl_platform.h"
+#include "machines/desktop/sdl_machine.h"
+#include "platform/pc.h"
 
 namespace korval {
 namespace {
@@ -24,7 +25,8 @@ Uint32 typeNine(Uint32 interval, void*) {
 
 TEST(ProgramOnDesktop, EndsWithStatus0AndPrintsNothingAfterNine) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SdlPlatform platform(DesktopOptions{.mute = true});
+    SdlMachine machine(DesktopOptions{.mute = true});
+    Pc platform(machine);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
     const SDL_TimerID typing = SDL_AddTimer(typingInterval, typeNine, nullptr);
     ::testing::internal::CaptureStdout();

@@ -16,7 +16,7 @@ namespace {
 class ScriptedRun {
 public:
     explicit ScriptedRun(int pollMicroseconds = 100) : machine(SimSettings{.pollMicroseconds = pollMicroseconds}) {
-        display.mode = 3;
+        display.mode = DisplayMode::graphics720x348;
         display.width = 16;
         display.height = 8;
         display.pixels.assign(16 * 8, 0);

@@ -11,14 +11,14 @@ namespace {
 
 TEST(SimProgram, BuildsOnTheSimulatedMachine) {
     testing::SimProgram sim;
-    EXPECT_EQ(sim.display().mode, 0);
+    EXPECT_EQ(sim.display().mode, DisplayMode::text);
 }
 
 TEST(SimMachine, EveryPollTakesItsQuantumAndTheDayWrapsAtMidnight) {
-    SimMachine machine({.graphicsModes = {2}, .startClock = secondsPerDay - 0.5, .pollMicroseconds = 250});
-    EXPECT_TRUE(machine.offersDisplayMode(0));
-    EXPECT_TRUE(machine.offersDisplayMode(2));
-    EXPECT_FALSE(machine.offersDisplayMode(3));
+    SimMachine machine({.graphicsModes = {DisplayMode::graphics640x200}, .startClock = secondsPerDay - 0.5, .pollMicroseconds = 250});
+    EXPECT_TRUE(machine.offersDisplayMode(DisplayMode::text));
+    EXPECT_TRUE(machine.offersDisplayMode(DisplayMode::graphics640x200));
+    EXPECT_FALSE(machine.offersDisplayMode(DisplayMode::graphics720x348));
     for (int i = 0; i < 4; ++i) machine.poll();
     EXPECT_DOUBLE_EQ(machine.elapsedSeconds(), 0.001);
     EXPECT_EQ(machine.clockTicks(), clockTicksPerDay - 10);

@@ -30,7 +30,7 @@ TEST(SimSession, StateReportsEveryFieldOfTheProgramsState) {
 TEST(SimSession, TheProgramRunsUnderTheCommandsInProcess) {
     std::istringstream commands("state\nuntil Inlezen grenzen\nstate\n");
     std::ostringstream replies;
-    runSimulator(SimSettings{.graphicsModes = {2}}, commands, replies);
+    runSimulator(SimSettings{.graphicsModes = {DisplayMode::graphics640x200}}, commands, replies);
     std::istringstream lines(replies.str());
     std::string first, second, third;
     std::getline(lines, first);

@@ -7,51 +7,17 @@
 #include <variant>
 #include <vector>
 
-#include "platform/pc_keys.h"
 #include "machines/sim/sim_json.h"
-#include "machines/sim/sim_keys.h"
 #include "machines/sim/sim_options.h"
 #include "machines/sim/sim_pictures.h"
 
 namespace korval {
 namespace {
 
-TEST(SimKeys, NamesGiveTheKeysTheKeyboardDelivers) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"1", "1"},
-        {"a", "a"},
-        {"H", "H"},
-        {"~", "~"},
-        {"esc", plainKey(escapeCharacter)},
-        {"ESC", plainKey(escapeCharacter)},
-        {"enter", plainKey(enterCharacter)},
-        {"space", " "},
-        {"backspace", plainKey(backspaceCharacter)},
-        {"tab", plainKey(tabCharacter)},
-        {"up", extendedKey(72)},
-        {"down", extendedKey(80)},
-        {"left", extendedKey(75)},
-        {"right", extendedKey(77)},
-        {"home", extendedKey(71)},
-        {"end", extendedKey(79)},
-        {"pgup", extendedKey(73)},
-        {"pgdn", extendedKey(81)},
-        {"ins", extendedKey(82)},
-        {"del", extendedKey(83)},
-        {"f1", extendedKey(59)},
-        {"F2", extendedKey(60)},
-        {"f10", extendedKey(68)},
-    };
-    for (const auto& [name, key] : cases) EXPECT_EQ(keyNamed(name), key) << name;
-    for (const std::string bad : {"", " ", "f0", "f11", "fx", "ab", "escape", "\x7f", "\x01", "\xe9"}) {
-        EXPECT_FALSE(keyNamed(bad).has_value()) << bad;
-    }
-}
-
 TEST(SimOptions, SettingsFromTheOptions) {
-    EXPECT_EQ(std::get<SimSettings>(parseSimOptions({})).graphicsModes, std::set<int>{3});
+    EXPECT_EQ(std::get<SimSettings>(parseSimOptions({})).graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
     const auto small = std::get<SimSettings>(parseSimOptions({"--screen", "640x200", "--clock", "86399.5", "--poll-us=250"}));
-    EXPECT_EQ(small.graphicsModes, std::set<int>{2});
+    EXPECT_EQ(small.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics640x200});
     EXPECT_EQ(small.startClock, 86399.5);
     EXPECT_EQ(small.pollMicroseconds, 250);
     EXPECT_TRUE(std::get<SimSettings>(parseSimOptions({"--screen=none"})).graphicsModes.empty());
@@ -153,12 +119,12 @@ TEST(SimPictures, PngShowsEveryScreenAtFourByThreeWithNearestPixels) {
 TEST(SimPictures, TextModeIsDrawnWithTheNineByFourteenGlyphs) {
     DisplaySurface text;
     for (auto& row : text.textCells) row.fill(' ');
-    const Picture blank = displayPicture(text);
+    const Picture blank = displayPicture(text, CellFont::cells9x14);
     EXPECT_EQ(blank.width, 720);
     EXPECT_EQ(blank.height, 350);
     EXPECT_EQ(std::count(blank.lit.begin(), blank.lit.end(), 1), 0);
     text.textCells[24][79] = 'K';
-    const Picture written = displayPicture(text);
+    const Picture written = displayPicture(text, CellFont::cells9x14);
     long litInLastCell = 0;
     for (int y = 24 * 14; y < 350; ++y) {
         for (int x = 79 * 9; x < 720; ++x) litInLastCell += written.lit[static_cast<std::size_t>(y * 720 + x)];

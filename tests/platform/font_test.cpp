@@ -1,4 +1,4 @@
-#include "services/font.h"
+#include "platform/font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "services/font.h"
+#include "platform/font.h"
 
-#include "services/glyph_art.h"
+#include "platform/glyph_art.h"
 
 namespace korval {
 namespace {

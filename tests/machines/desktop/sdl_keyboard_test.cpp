@@ -1,17 +1,65 @@
-#include "machines/desktop/key_mapping.h"
+#include "machines/desktop/sdl_keyboard.h"
 
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include "platform/key_queue.h"
+#include "platform/key_buffer.h"
+#include "platform/pc_keyboard.h"
 #include "platform/pc_keys.h"
-#include "machines/desktop/sdl_keyboard.h"
 
 namespace korval {
 namespace {
 
-TEST(KeyMapping, KeysThatTypeNoTextBecomeThePcKeys) {
+// Key events as SDL delivers them, with the time given by the test, into the PC's keyboard.
+class KeyboardEvents : public ::testing::Test, private MachineEvents {
+protected:
+    void press(SDL_Keycode key, SDL_Scancode scancode, double now, bool systemRepeat = false, Uint16 modifiers = KMOD_NONE) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.repeat = systemRepeat ? 1 : 0;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = modifiers;
+        keyboard.handle(event, now, *this);
+    }
+    void release(SDL_Keycode key, SDL_Scancode scancode, double now) {
+        SDL_Event event{};
+        event.type = SDL_KEYUP;
+        event.key.keysym.sym = key;
+        event.key.keysym.scancode = scancode;
+        keyboard.handle(event, now, *this);
+    }
+    void text(const char* typed, double now) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, typed, sizeof(event.text.text) - 1);
+        keyboard.handle(event, now, *this);
+    }
+    void repeat(double now) { pc.typeRepeats(now); }
+    std::vector<std::string> takeAll() {
+        std::vector<std::string> keys;
+        for (std::string key = pc.take(); !key.empty(); key = pc.take()) keys.push_back(key);
+        return keys;
+    }
+
+    SdlKeyboard keyboard;
+    PcKeyboard pc;
+
+private:
+    void keyPressed(int physicalKey, const std::string& key, double at) override { pc.press(physicalKey, key, at); }
+    void keyReleased(int physicalKey) override { pc.release(physicalKey); }
+    void keyTyped(const std::string& key) override { pc.type(key); }
+    void keysLost() override { pc.releaseAll(); }
+    void quitRequested() override {}
+};
+
+using Keys = std::vector<std::string>;
+
+TEST_F(KeyboardEvents, KeysThatTypeNoTextBecomeThePcKeys) {
     struct Case {
         SDL_Keycode key;
         Uint16 modifiers;
@@ -57,11 +105,27 @@ TEST(KeyMapping, KeysThatTypeNoTextBecomeThePcKeys) {
         {SDLK_LSHIFT, KMOD_NONE, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(keyForKeyDown(c.key, c.modifiers), c.string) << SDL_GetKeyName(c.key) << " " << c.modifiers;
+        press(c.key, SDL_GetScancodeFromKey(c.key), 0.0, false, c.modifiers);
+        release(c.key, SDL_GetScancodeFromKey(c.key), 0.0);
+        EXPECT_EQ(takeAll(), c.string ? Keys{*c.string} : Keys{}) << SDL_GetKeyName(c.key) << " " << c.modifiers;
     }
 }
 
-TEST(KeyMapping, AltEnterAndF11SwitchFullScreen) {
+TEST_F(KeyboardEvents, TextTypesItsPrintableCharacters) {
+    text("9", 0.0);
+    EXPECT_EQ(takeAll(), Keys{"9"});
+    text("a1 ~", 0.0);
+    EXPECT_EQ(takeAll(), (Keys{"a", "1", " ", "~"}));
+    text("\xc3\xa9", 0.0);  // é: the PC's keyboard service had no code for it here
+    EXPECT_EQ(takeAll(), Keys{});
+    text("\x7f", 0.0);
+    EXPECT_EQ(takeAll(), Keys{});
+    // Text from an input method, with no key pressed for it, does not repeat.
+    repeat(5.0);
+    EXPECT_EQ(takeAll(), Keys{});
+}
+
+TEST(SdlKeyboard, AltEnterAndF11SwitchFullScreen) {
     EXPECT_TRUE(switchesFullScreen(SDLK_F11, KMOD_NONE));
     EXPECT_TRUE(switchesFullScreen(SDLK_RETURN, KMOD_LALT));
     EXPECT_TRUE(switchesFullScreen(SDLK_KP_ENTER, KMOD_RALT));
@@ -69,63 +133,19 @@ TEST(KeyMapping, AltEnterAndF11SwitchFullScreen) {
     EXPECT_FALSE(switchesFullScreen(SDLK_F10, KMOD_LALT));
 }
 
-TEST(KeyMapping, TextTypesItsPrintableCharacters) {
-    using Keys = std::vector<std::string>;
-    EXPECT_EQ(keysForText("9"), Keys{"9"});
-    EXPECT_EQ(keysForText("a1 ~"), (Keys{"a", "1", " ", "~"}));
-    EXPECT_EQ(keysForText("\xc3\xa9"), Keys{});  // é: the PC's keyboard service had no code for it here
-    EXPECT_EQ(keysForText("\x7f"), Keys{});
-}
-
-// Key events as SDL delivers them, with the time given by the test.
-class KeyboardEvents : public ::testing::Test {
-protected:
-    void press(SDL_Keycode key, SDL_Scancode scancode, double now, bool systemRepeat = false, Uint16 modifiers = KMOD_NONE) {
-        SDL_Event event{};
-        event.type = SDL_KEYDOWN;
-        event.key.repeat = systemRepeat ? 1 : 0;
-        event.key.keysym.sym = key;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.mod = modifiers;
-        keyboard.handle(event, now);
-    }
-    void release(SDL_Keycode key, SDL_Scancode scancode, double now) {
-        SDL_Event event{};
-        event.type = SDL_KEYUP;
-        event.key.keysym.sym = key;
-        event.key.keysym.scancode = scancode;
-        keyboard.handle(event, now);
-    }
-    void text(const char* typed, double now) {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        std::strncpy(event.text.text, typed, sizeof(event.text.text) - 1);
-        keyboard.handle(event, now);
-    }
-    std::vector<std::string> takeAll() {
-        std::vector<std::string> keys;
-        for (std::string key = keyboard.take(); !key.empty(); key = keyboard.take()) keys.push_back(key);
-        return keys;
-    }
-
-    SdlKeyboard keyboard;
-};
-
-using Keys = std::vector<std::string>;
-
 TEST_F(KeyboardEvents, RepeatsAHeldKeyThePcWayAndIgnoresTheSystemsRepeats) {
     press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0.0);
     // The system repeats after its own delay; those events type nothing.
     press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0.25, true);
     press(SDLK_RIGHT, SDL_SCANCODE_RIGHT, 0.3, true);
-    keyboard.repeat(0.45);
+    repeat(0.45);
     EXPECT_EQ(takeAll(), Keys{extendedKey(77)});
-    keyboard.repeat(0.5);
+    repeat(0.5);
     EXPECT_EQ(takeAll(), Keys{extendedKey(77)});
-    keyboard.repeat(0.5 + 5 / Typematic::repeatsPerSecond);
+    repeat(0.5 + 5 / Typematic::repeatsPerSecond);
     EXPECT_EQ(takeAll().size(), 5u);
     release(SDLK_RIGHT, SDL_SCANCODE_RIGHT, 1.0);
-    keyboard.repeat(3.0);
+    repeat(3.0);
     EXPECT_EQ(takeAll(), Keys{});
 }
 
@@ -134,10 +154,10 @@ TEST_F(KeyboardEvents, ACharacterKeyRepeatsWhatItTyped) {
     text("A", 0.0);
     press(SDLK_a, SDL_SCANCODE_A, 0.3, true, KMOD_SHIFT);
     text("A", 0.3);  // the system's repeat, ignored
-    keyboard.repeat(0.5);
+    repeat(0.5);
     EXPECT_EQ(takeAll(), (Keys{"A", "A"}));
     release(SDLK_a, SDL_SCANCODE_A, 0.55);
-    keyboard.repeat(2.0);
+    repeat(2.0);
     EXPECT_EQ(takeAll(), Keys{});
 }
 
@@ -149,7 +169,7 @@ TEST_F(KeyboardEvents, KeepsFifteenKeysAndDropsTheRest) {
         release(SDLK_0 + i % 10, static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i % 10), i * 0.01);
     }
     const Keys keys = takeAll();
-    ASSERT_EQ(keys.size(), KeyQueue::capacity);
+    ASSERT_EQ(keys.size(), KeyBuffer::capacity);
     EXPECT_EQ(keys.front(), "0");
     EXPECT_EQ(keys.back(), "4");
 }
@@ -157,7 +177,7 @@ TEST_F(KeyboardEvents, KeepsFifteenKeysAndDropsTheRest) {
 TEST_F(KeyboardEvents, FullScreenSwitchTypesNothing) {
     press(SDLK_RETURN, SDL_SCANCODE_RETURN, 0.0, false, KMOD_LALT);
     press(SDLK_F11, SDL_SCANCODE_F11, 0.1);
-    keyboard.repeat(2.0);
+    repeat(2.0);
     EXPECT_EQ(takeAll(), Keys{});
 }
 

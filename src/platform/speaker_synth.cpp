@@ -1,4 +1,4 @@
-#include "platform/tone_generator.h"
+#include "platform/speaker_synth.h"
 
 #include <cmath>
 
@@ -27,7 +27,7 @@ double squareWave(double phase, double step) {
 }
 }  // namespace
 
-bool ToneQueue::queue(const Tone& tone) {
+bool SpeakerSynth::queue(const Tone& tone) {
     if (count_ == places) return false;
     if (count_ == 0) {
         samplesIntoTone_ = 0;
@@ -38,34 +38,34 @@ bool ToneQueue::queue(const Tone& tone) {
     return true;
 }
 
-void ToneQueue::silence() {
+void SpeakerSynth::silence() {
     count_ = 0;
     first_ = 0;
 }
 
-void ToneQueue::finishSounding() {
+void SpeakerSynth::finishSounding() {
     first_ = (first_ + 1) % places;
     --count_;
 }
 
-void generateTones(ToneQueue& queue, int sampleRate, std::span<float> samples) {
+void SpeakerSynth::fill(int sampleRate, std::span<float> samples) {
     for (float& sample : samples) {
         // The fraction of a sample left over at a tone's end goes to the next tone, so that the
         // lengths add up exactly.
-        while (queue.count_ > 0 && queue.samplesIntoTone_ >= queue.sounding().seconds() * sampleRate) {
-            queue.samplesIntoTone_ -= queue.sounding().seconds() * sampleRate;
-            queue.finishSounding();
+        while (count_ > 0 && samplesIntoTone_ >= sounding().seconds() * sampleRate) {
+            samplesIntoTone_ -= sounding().seconds() * sampleRate;
+            finishSounding();
         }
-        if (queue.count_ == 0) {
+        if (count_ == 0) {
             sample = 0.0f;
             continue;
         }
-        const double step = static_cast<double>(queue.sounding().hz) / sampleRate;
+        const double step = static_cast<double>(sounding().hz) / sampleRate;
         // Above half the sample rate nothing audible is left once aliasing is taken out.
-        sample = step < 0.5 ? loudness * static_cast<float>(squareWave(queue.phase_, step)) : 0.0f;
-        queue.phase_ += step;
-        queue.phase_ -= std::floor(queue.phase_);
-        queue.samplesIntoTone_ += 1.0;
+        sample = step < 0.5 ? loudness * static_cast<float>(squareWave(phase_, step)) : 0.0f;
+        phase_ += step;
+        phase_ -= std::floor(phase_);
+        samplesIntoTone_ += 1.0;
     }
 }
 

@@ -1,19 +1,21 @@
 #pragma once
 // The PC speaker as sound samples: a square wave at each tone's frequency, band-limited so that
 // high tones do not alias, each tone exactly its length and the next one right after it. Plain
-// C++ so that any audio output (or a test) can call it; the caller keeps the queue under its lock.
+// C++ so that any audio output (or a test) can call it; the caller keeps it under its audio lock.
 
 #include <array>
 #include <cstddef>
 #include <span>
 
-#include "platform/platform.h"
+#include "platform/tone.h"
 
 namespace korval {
 
-class ToneQueue {
+class SpeakerSynth {
 public:
-    static constexpr std::size_t places = 32;
+    // Twice the program's 32 places: the sound runs up to an audio buffer behind the schedule by
+    // which the program counts its tones, so a tone may be given before the one it follows ends.
+    static constexpr std::size_t places = 64;
 
     // False when all places are taken and the tone was not queued.
     bool queue(const Tone& tone);
@@ -21,9 +23,11 @@ public:
     // Tones not finished, the sounding one included.
     std::size_t waiting() const { return count_; }
 
-private:
-    friend void generateTones(ToneQueue& queue, int sampleRate, std::span<float> samples);
+    // Fills `samples` (mono, -1 to 1) from the queue, taking finished tones off it; silence once it
+    // is empty.
+    void fill(int sampleRate, std::span<float> samples);
 
+private:
     const Tone& sounding() const { return tones_[first_]; }
     void finishSounding();
 
@@ -33,9 +37,5 @@ private:
     double samplesIntoTone_ = 0;  // of the sounding tone
     double phase_ = 0;  // of the square wave, 0 to 1, high in the first half
 };
-
-// Fills `samples` (mono, -1 to 1) from the queue, taking finished tones off it; silence once it is
-// empty.
-void generateTones(ToneQueue& queue, int sampleRate, std::span<float> samples);
 
 }  // namespace korval

@@ -1,4 +1,4 @@
-#include "platform/platform.h"
+#include "platform/clock_ticks.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "machines/desktop/sdl_platform.h"
+#include "machines/desktop/sdl_machine.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -10,11 +10,12 @@
 #include "sdl_events.h"
 
 #include "machines/desktop/local_clock.h"
+#include "platform/pc.h"
 
 namespace korval {
 namespace {
 
-// The real platform on SDL's offscreen video and dummy audio: no display needed.
+// The desktop machine under the PC, on SDL's offscreen video and dummy audio: no display needed.
 class DesktopPlatform : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -30,7 +31,7 @@ protected:
 
     static DisplaySurface graphics() {
         DisplaySurface display;
-        display.mode = 3;
+        display.mode = DisplayMode::graphics720x348;
         display.width = 720;
         display.height = 348;
         display.pixels.assign(720 * 348, 0);
@@ -41,29 +42,32 @@ protected:
 
 TEST_F(DesktopPlatform, OffersTheChosenGraphicsMode) {
     struct Case {
-        ScreenChoice screen;
+        std::optional<DisplayMode> graphics;
         bool mode2;
         bool mode3;
     };
-    for (const Case c : {Case{ScreenChoice::hercules720x348, false, true}, Case{ScreenChoice::colour640x200, true, false},
-                         Case{ScreenChoice::none, false, false}}) {
-        SdlPlatform platform(DesktopOptions{.screen = c.screen});
-        EXPECT_TRUE(platform.offersDisplayMode(0));
-        EXPECT_EQ(platform.offersDisplayMode(2), c.mode2);
-        EXPECT_EQ(platform.offersDisplayMode(3), c.mode3);
+    for (const Case c : {Case{DisplayMode::graphics720x348, false, true}, Case{DisplayMode::graphics640x200, true, false},
+                         Case{std::nullopt, false, false}}) {
+        SdlMachine machine(DesktopOptions{.graphics = c.graphics});
+        Pc platform(machine);
+        EXPECT_TRUE(platform.offersDisplayMode(DisplayMode::text));
+        EXPECT_EQ(platform.offersDisplayMode(DisplayMode::graphics640x200), c.mode2);
+        EXPECT_EQ(platform.offersDisplayMode(DisplayMode::graphics720x348), c.mode3);
     }
 }
 
 TEST_F(DesktopPlatform, WithoutADisplayOffersTextModeOnly) {
     setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    SdlPlatform platform(DesktopOptions{});
-    EXPECT_TRUE(platform.offersDisplayMode(0));
-    EXPECT_FALSE(platform.offersDisplayMode(3));
-    EXPECT_FALSE(platform.offersDisplayMode(2));
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
+    EXPECT_TRUE(platform.offersDisplayMode(DisplayMode::text));
+    EXPECT_FALSE(platform.offersDisplayMode(DisplayMode::graphics720x348));
+    EXPECT_FALSE(platform.offersDisplayMode(DisplayMode::graphics640x200));
 }
 
 TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
-    SdlPlatform platform(DesktopOptions{});
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
     const DisplaySurface display = graphics();
     platform.attachDisplay(display);
     testing::pushKeyPress(SDLK_9, SDL_SCANCODE_9, "9");
@@ -78,7 +82,8 @@ TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
 }
 
 TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
-    SdlPlatform platform(DesktopOptions{.mute = true});
+    SdlMachine machine(DesktopOptions{.mute = true});
+    Pc platform(machine);
     const DisplaySurface display = graphics();
     platform.attachDisplay(display);
     constexpr int keys = 8;
@@ -96,7 +101,8 @@ TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
 }
 
 TEST_F(DesktopPlatform, AClosedWindowEndsTheProgramOnceWithoutWaitingOnSound) {
-    SdlPlatform platform(DesktopOptions{});
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
     const DisplaySurface display = graphics();
     platform.attachDisplay(display);
     platform.queueTone(Tone{440, 32 * 100});
@@ -114,7 +120,8 @@ TEST_F(DesktopPlatform, AClosedWindowEndsTheProgramOnceWithoutWaitingOnSound) {
 }
 
 TEST_F(DesktopPlatform, SigtermEndsTheProgramAsAClosedWindow) {
-    SdlPlatform platform(DesktopOptions{});
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
     const DisplaySurface display = graphics();
     platform.attachDisplay(display);
     std::raise(SIGTERM);
@@ -126,7 +133,8 @@ TEST_F(DesktopPlatform, SigtermEndsTheProgramAsAClosedWindow) {
 }
 
 TEST_F(DesktopPlatform, ClockCountsTheLocalTimeOfDayInTicks) {
-    SdlPlatform platform(DesktopOptions{});
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
     const std::uint32_t before = clockTicksAt(localSecondsSinceMidnight());
     const std::uint32_t ticks = platform.clockTicks();
     const std::uint32_t after = clockTicksAt(localSecondsSinceMidnight());
@@ -135,7 +143,8 @@ TEST_F(DesktopPlatform, ClockCountsTheLocalTimeOfDayInTicks) {
 }
 
 TEST_F(DesktopPlatform, MutedTonesKeepTheirTime) {
-    SdlPlatform platform(DesktopOptions{.mute = true});
+    SdlMachine machine(DesktopOptions{.mute = true});
+    Pc platform(machine);
     platform.queueTone(Tone{440, 32 * 2});  // 2 ticks, 0.11 s
     platform.queueTone(Tone{880, 32 * 2});
     EXPECT_EQ(platform.tonesWaiting(), 2u);
@@ -146,7 +155,8 @@ TEST_F(DesktopPlatform, MutedTonesKeepTheirTime) {
 }
 
 TEST_F(DesktopPlatform, TonesSoundOutOnTheAudioDevice) {
-    SdlPlatform platform(DesktopOptions{});
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
     platform.queueTone(Tone{440, 32});
     EXPECT_EQ(platform.tonesWaiting(), 1u);
     const double start = steadySeconds();
@@ -155,7 +165,8 @@ TEST_F(DesktopPlatform, TonesSoundOutOnTheAudioDevice) {
 }
 
 TEST_F(DesktopPlatform, SpendsTheTimeItIsGiven) {
-    SdlPlatform platform(DesktopOptions{});
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
     DisplaySurface display = graphics();
     platform.attachDisplay(display);
     const double start = steadySeconds();
@@ -168,7 +179,8 @@ TEST_F(DesktopPlatform, SpendsTheTimeItIsGiven) {
 }
 
 TEST_F(DesktopPlatform, PrintsTheTextScreenAtTheEnd) {
-    SdlPlatform platform(DesktopOptions{});
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
     DisplaySurface display;
     for (auto& row : display.textCells) row.fill(' ');
     const std::string message = "Grafische kaart niet gevonden";
@@ -182,7 +194,8 @@ TEST_F(DesktopPlatform, PrintsTheTextScreenAtTheEnd) {
 }
 
 TEST_F(DesktopPlatform, PrintsNothingAfterAnEndInGraphics) {
-    SdlPlatform platform(DesktopOptions{});
+    SdlMachine machine(DesktopOptions{});
+    Pc platform(machine);
     DisplaySurface display = graphics();
     display.textCells[5][5] = 'x';
     platform.attachDisplay(display);

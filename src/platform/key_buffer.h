@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <utility>
 
 namespace korval {
 
-class KeyQueue {
+class KeyBuffer {
 public:
     static constexpr std::size_t capacity = 15;
 

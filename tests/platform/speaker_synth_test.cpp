@@ -1,4 +1,4 @@
-#include "platform/tone_generator.h"
+#include "platform/speaker_synth.h"
 
 #include <cmath>
 #include <vector>
@@ -15,9 +15,9 @@ Tone toneOf(int hz, double seconds) {
     return Tone{hz, static_cast<std::uint32_t>(std::lround(seconds * clockTicksPerSecond * 32.0))};
 }
 
-std::vector<float> generate(ToneQueue& queue, std::size_t count) {
+std::vector<float> generate(SpeakerSynth& queue, std::size_t count) {
     std::vector<float> samples(count, 1.0f);
-    generateTones(queue, sampleRate, samples);
+    queue.fill(sampleRate, samples);
     return samples;
 }
 
@@ -37,19 +37,19 @@ std::size_t soundingSamples(const std::vector<float>& samples) {
     return last;
 }
 
-TEST(ToneGenerator, SilentWhenNothingIsQueued) {
-    ToneQueue queue;
+TEST(SpeakerSynth, SilentWhenNothingIsQueued) {
+    SpeakerSynth queue;
     for (float sample : generate(queue, 1000)) EXPECT_EQ(sample, 0.0f);
 }
 
-TEST(ToneGenerator, SoundsEachFrequencyForItsLength) {
+TEST(SpeakerSynth, SoundsEachFrequencyForItsLength) {
     struct Case {
         int hz;
         double seconds;
     };
     for (const Case c : {Case{37, 0.5}, Case{200, 0.11}, Case{440, 1.0}, Case{1000, 0.25}, Case{5000, 0.1}}) {
         SCOPED_TRACE(c.hz);
-        ToneQueue queue;
+        SpeakerSynth queue;
         const Tone tone = toneOf(c.hz, c.seconds);
         ASSERT_TRUE(queue.queue(tone));
         const auto samples = generate(queue, static_cast<std::size_t>(tone.seconds() * sampleRate) + 1000);
@@ -62,8 +62,8 @@ TEST(ToneGenerator, SoundsEachFrequencyForItsLength) {
     }
 }
 
-TEST(ToneGenerator, PlaysTonesBackToBackWithoutAGap) {
-    ToneQueue queue;
+TEST(SpeakerSynth, PlaysTonesBackToBackWithoutAGap) {
+    SpeakerSynth queue;
     const Tone low = toneOf(300, 0.1);
     const Tone high = toneOf(900, 0.1);
     queue.queue(low);
@@ -86,8 +86,8 @@ TEST(ToneGenerator, PlaysTonesBackToBackWithoutAGap) {
     EXPECT_NEAR(signChanges(samples, boundary, 2 * boundary) / 2.0 / high.seconds(), 900, 20);
 }
 
-TEST(ToneGenerator, CountsTheSoundingToneAsWaiting) {
-    ToneQueue queue;
+TEST(SpeakerSynth, CountsTheSoundingToneAsWaiting) {
+    SpeakerSynth queue;
     queue.queue(toneOf(440, 0.1));
     queue.queue(toneOf(440, 0.1));
     generate(queue, 100);
@@ -96,9 +96,9 @@ TEST(ToneGenerator, CountsTheSoundingToneAsWaiting) {
     EXPECT_EQ(queue.waiting(), 1u);
 }
 
-TEST(ToneGenerator, HoldsThirtyTwoTonesAndSilencesAtOnce) {
-    ToneQueue queue;
-    for (std::size_t i = 0; i < ToneQueue::places; ++i) EXPECT_TRUE(queue.queue(toneOf(500, 0.05)));
+TEST(SpeakerSynth, HoldsItsPlacesAndSilencesAtOnce) {
+    SpeakerSynth queue;
+    for (std::size_t i = 0; i < SpeakerSynth::places; ++i) EXPECT_TRUE(queue.queue(toneOf(500, 0.05)));
     EXPECT_FALSE(queue.queue(toneOf(500, 0.05)));
     queue.silence();
     EXPECT_EQ(queue.waiting(), 0u);
@@ -107,9 +107,9 @@ TEST(ToneGenerator, HoldsThirtyTwoTonesAndSilencesAtOnce) {
 
 // High tones are band-limited: against a naive square wave of the same tone, the generated one
 // puts little energy into frequencies other than the tone's odd harmonics below half the rate.
-TEST(ToneGenerator, HighTonesDoNotAlias) {
+TEST(SpeakerSynth, HighTonesDoNotAlias) {
     constexpr int hz = 7919;
-    ToneQueue queue;
+    SpeakerSynth queue;
     queue.queue(toneOf(hz, 0.2));
     const auto samples = generate(queue, 4800);
     // A naive square's 5th harmonic (39595 Hz, a fifth as strong as the tone) folds to 8405 Hz.

@@ -1,0 +1,87 @@
+#include "machines/desktop/sdl_machine.h"
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "machines/desktop/local_clock.h"
+
+namespace korval {
+
+namespace {
+constexpr double millisecondsPerSecond = 1000.0;
+}  // namespace
+
+SdlSession::SdlSession() { SDL_Init(SDL_INIT_EVENTS); }
+SdlSession::~SdlSession() { SDL_Quit(); }
+
+SdlMachine::SdlMachine(const DesktopOptions& options)
+    : options_(options), window_(options.phosphor, options.fullScreen), speaker_(options.mute) {}
+
+bool SdlMachine::offersGraphics(DisplayMode mode) const { return window_.isOpen() && options_.graphics == mode; }
+
+MachineTiming SdlMachine::timing() const {
+    MachineTiming timing;
+    timing.refreshSeconds = window_.refreshSeconds();
+    return timing;
+}
+
+double SdlMachine::steadySeconds() { return korval::steadySeconds(); }
+
+double SdlMachine::secondsSinceMidnight() { return localSecondsSinceMidnight(); }
+
+void SdlMachine::takeEvents(MachineEvents& pc) {
+    const double now = steadySeconds();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        keyboard_.handle(event, now, pc);
+        handle(event, pc);
+    }
+}
+
+void SdlMachine::handle(const SDL_Event& event, MachineEvents& pc) {
+    switch (event.type) {
+        case SDL_QUIT:
+            pc.quitRequested();
+            break;
+        case SDL_KEYDOWN:
+            if (event.key.repeat == 0 && switchesFullScreen(event.key.keysym.sym, event.key.keysym.mod)) {
+                window_.switchFullScreen();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            window_.handle(event.window);
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pc.keysLost();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlMachine::waitUntil(double deadline, WaitKind /*kind*/) {
+    const double remaining = deadline - steadySeconds();
+    if (remaining <= 0) return;
+    const auto wholeMilliseconds = static_cast<int>(remaining * millisecondsPerSecond);
+    if (wholeMilliseconds > 0 && SDL_WaitEventTimeout(nullptr, wholeMilliseconds) != 0) return;
+    // The fraction of a millisecond that SDL's wait cannot time.
+    const double rest = deadline - steadySeconds();
+    if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+}
+
+void SdlMachine::sound(const Tone& tone, double /*startsIn*/) { speaker_.queue(tone); }
+
+void SdlMachine::ended(int /*status*/, const ScreenPicture& picture) {
+    window_.close();
+    if (!picture.textMode || picture.cells == nullptr) return;
+    for (const auto& row : *picture.cells) {
+        std::string line(row.begin(), row.end());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (!line.empty()) std::cout << line << '\n';
+    }
+    std::cout.flush();
+}
+
+}  // namespace korval

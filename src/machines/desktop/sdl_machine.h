@@ -1,0 +1,51 @@
+#pragma once
+// The desktop machine: SDL's window for the display, its keyboard events, its audio device for the
+// speaker, and the local clock. It supplies only these primitives; the PC it runs decides the rest.
+
+#include <SDL.h>
+
+#include "machines/desktop/options.h"
+#include "machines/desktop/sdl_display.h"
+#include "machines/desktop/sdl_keyboard.h"
+#include "machines/desktop/sdl_speaker.h"
+#include "platform/machine.h"
+
+namespace korval {
+
+// Starts SDL's events (and with them its handling of SIGINT and SIGTERM as a request to quit)
+// before anything else, and stops SDL after everything else.
+class SdlSession {
+public:
+    SdlSession();
+    ~SdlSession();
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+};
+
+class SdlMachine final : public Machine {
+public:
+    explicit SdlMachine(const DesktopOptions& options);
+
+    bool offersGraphics(DisplayMode mode) const override;
+    MachineTiming timing() const override;
+    double steadySeconds() override;
+    double secondsSinceMidnight() override;
+    void takeEvents(MachineEvents& pc) override;
+    void waitUntil(double deadline, WaitKind kind) override;
+    void show(const ScreenPicture& picture) override { window_.show(picture); }
+    void sound(const Tone& tone, double startsIn) override;
+    void silence() override { speaker_.silence(); }
+    // Closes the window; a program that ended in text mode leaves its text on standard output.
+    void ended(int status, const ScreenPicture& picture) override;
+
+private:
+    void handle(const SDL_Event& event, MachineEvents& pc);
+
+    SdlSession session_;
+    DesktopOptions options_;
+    SdlDisplay window_;
+    SdlSpeaker speaker_;
+    SdlKeyboard keyboard_;
+};
+
+}  // namespace korval

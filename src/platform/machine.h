@@ -1,0 +1,74 @@
+#pragma once
+// What a real machine gives the PC that runs on it: its primitives, and nothing of the game.
+// Events come in, the machine waits until a time or an event, shows a picture, sounds tones and
+// tells the time; the PC (platform/pc.h) decides everything else the same way on every machine.
+
+#include <limits>
+#include <string>
+
+#include "platform/display_surface.h"
+#include "platform/screen_picture.h"
+#include "platform/tone.h"
+
+namespace korval {
+
+// What a machine's events do to the PC it runs.
+class MachineEvents {
+public:
+    // `physicalKey` names the key on the machine's keyboard (any number unique to it), `key` is
+    // what it types on the PC, `at` when it went down (steady seconds).
+    virtual void keyPressed(int physicalKey, const std::string& key, double at) = 0;
+    virtual void keyReleased(int physicalKey) = 0;
+    // A key typed with no key held (a character from an input method).
+    virtual void keyTyped(const std::string& key) = 0;
+    // The machine lost the keyboard: the releases of the keys held now will not come.
+    virtual void keysLost() = 0;
+    // The player closed the window or the system asked the program to stop.
+    virtual void quitRequested() = 0;
+
+protected:
+    ~MachineEvents() = default;
+};
+
+enum class WaitKind {
+    idle,  // the program has nothing to do until then: it waits for the player or the clock
+    work,  // the time the program's own work takes, or the machine's turn in a long stretch of it
+};
+
+// How finely a machine's time can be cut.
+struct MachineTiming {
+    double refreshSeconds = 1.0 / 60;  // a changed picture is shown at most this often
+    double shortestWaitSeconds = 0;  // a machine whose timers wait no shorter: work time below it is saved up
+    // The longest the program may work without a wait, for a machine that handles its events and
+    // draws its pictures only while the program waits.
+    double longestWorkSeconds = std::numeric_limits<double>::infinity();
+};
+
+class Machine {
+public:
+    virtual ~Machine() = default;
+
+    // The graphics modes of the machine's adapter; text mode is always there.
+    virtual bool offersGraphics(DisplayMode mode) const = 0;
+    virtual MachineTiming timing() const = 0;
+
+    // A steady clock that never goes back, and the local time of day, both in seconds.
+    virtual double steadySeconds() = 0;
+    virtual double secondsSinceMidnight() = 0;
+
+    // Hands every event that came since the last call to the PC.
+    virtual void takeEvents(MachineEvents& events) = 0;
+    // Gives the processor back until `deadline` (steady seconds), or until an event comes.
+    virtual void waitUntil(double deadline, WaitKind kind) = 0;
+
+    virtual void show(const ScreenPicture& picture) = 0;
+
+    // Sounds a tone `startsIn` seconds from now, when the tones queued before it have ended.
+    virtual void sound(const Tone& tone, double startsIn) = 0;
+    virtual void silence() = 0;
+
+    // The program has ended with `status`, showing `picture` last.
+    virtual void ended(int /*status*/, const ScreenPicture& /*picture*/) {}
+};
+
+}  // namespace korval

@@ -1,0 +1,142 @@
+#include "platform/pc.h"
+
+#include <algorithm>
+
+namespace korval {
+
+namespace {
+// The program answers a key, a tick or its own drawing over a few polls (a key read, then the
+// clock read that times it); only after this many polls with nothing new has it gone idle.
+constexpr int quietPollsBeforeIdle = 8;
+// A wait for the next tick ends this late, so that the time of day has certainly passed it.
+constexpr double tickMarginSeconds = 0.001;
+// Work that runs late (a slow drawing, a timer that woke late) is made good on the work that
+// follows, up to this much: a busy machine wakes a few milliseconds late, a hidden browser tab
+// only about once a second.
+constexpr double lateWorkMadeGood = 1.0;
+}  // namespace
+
+Pc::Pc(Machine& machine)
+    : machine_(machine),
+      timing_(machine.timing()),
+      textFont_(textModeFont(machine.offersGraphics(DisplayMode::graphics720x348),
+                             machine.offersGraphics(DisplayMode::graphics640x200))),
+      tickAtLastPoll_(clockTicks()),
+      lastWaitEnd_(machine.steadySeconds()) {}
+
+bool Pc::offersDisplayMode(DisplayMode mode) const {
+    return mode == DisplayMode::text || machine_.offersGraphics(mode);
+}
+
+void Pc::attachDisplay(const DisplaySurface& display) {
+    display_ = &display;
+    shownOnce_ = false;
+    changesAtLastPoll_ = display.changes;
+}
+
+std::uint32_t Pc::clockTicks() { return clockTicksAt(machine_.secondsSinceMidnight()); }
+
+void Pc::poll() {
+    workGoesOn_ = false;
+    catchUp();
+    const double now = machine_.steadySeconds();
+    showIfDue(now);
+    if (answering()) {
+        if (now - lastWaitEnd_ >= timing_.longestWorkSeconds) wait(now, WaitKind::work);
+        return;
+    }
+    wait(nextWakeUp(now), WaitKind::idle);
+}
+
+void Pc::catchUp() {
+    machine_.takeEvents(*this);
+    keyboard_.typeRepeats(machine_.steadySeconds());
+    if (!quitRequested_ || quitDelivered_) return;
+    // Once told to quit, the machine is silent, so that the end does not wait on sound.
+    quitDelivered_ = true;
+    silenceTones();
+    throw ProgramEnd{0};
+}
+
+bool Pc::answering() {
+    const std::uint32_t tick = clockTicks();
+    const bool newTick = tick != tickAtLastPoll_;
+    tickAtLastPoll_ = tick;
+    const std::uint64_t changes = display_ != nullptr ? display_->changes : 0;
+    const bool drawn = changes != changesAtLastPoll_;
+    changesAtLastPoll_ = changes;
+    const bool keys = keyboard_.keysMovedSinceLastLook();
+    quietPolls_ = newTick || drawn || keys ? 0 : std::min(quietPolls_ + 1, quietPollsBeforeIdle);
+    return quietPolls_ < quietPollsBeforeIdle;
+}
+
+bool Pc::pictureChanged() const {
+    return display_ != nullptr && (!shownOnce_ || display_->changes != changesShown_);
+}
+
+std::optional<double> Pc::nextShowTime() const {
+    if (!pictureChanged()) return std::nullopt;
+    return shownOnce_ ? lastShow_ + timing_.refreshSeconds : 0;
+}
+
+void Pc::showIfDue(double now) {
+    const auto due = nextShowTime();
+    if (!due || now < *due) return;
+    machine_.show(painter_.paint(*display_, textFont_));
+    changesShown_ = display_->changes;
+    shownOnce_ = true;
+    lastShow_ = now;
+}
+
+double Pc::nextWakeUp(double now) const {
+    double wakeUp = now + secondsToNextTick(machine_.secondsSinceMidnight()) + tickMarginSeconds;
+    if (const auto show = nextShowTime()) wakeUp = std::min(wakeUp, *show);
+    if (const auto repeat = keyboard_.nextRepeat()) wakeUp = std::min(wakeUp, *repeat);
+    if (const auto toneEnd = tones_.nextEnd()) wakeUp = std::min(wakeUp, *toneEnd);
+    return std::max(wakeUp, now);
+}
+
+void Pc::wait(double deadline, WaitKind kind) {
+    machine_.waitUntil(deadline, kind);
+    lastWaitEnd_ = machine_.steadySeconds();
+    catchUp();
+}
+
+std::size_t Pc::tonesWaiting() { return quitDelivered_ ? 0 : tones_.waiting(machine_.steadySeconds()); }
+
+void Pc::queueTone(const Tone& tone) {
+    if (quitDelivered_) return;
+    const double now = machine_.steadySeconds();
+    const double start = tones_.queue(tone, now);
+    machine_.sound(tone, start - now);
+}
+
+void Pc::silenceTones() {
+    tones_.silence();
+    machine_.silence();
+}
+
+void Pc::spendTime(double seconds) {
+    // Work given one item after another (the loading) takes its total time: what drawing and
+    // showing took beyond an item's time is taken off the items that follow.
+    const double now = machine_.steadySeconds();
+    spentUntil_ = (workGoesOn_ ? std::max(spentUntil_, now - lateWorkMadeGood) : now) + seconds;
+    workGoesOn_ = true;
+    for (;;) {
+        // A window closed during the work ends the program there.
+        catchUp();
+        const double time = machine_.steadySeconds();
+        showIfDue(time);
+        if (spentUntil_ - time <= timing_.shortestWaitSeconds) return;
+        wait(std::min(spentUntil_, nextShowTime().value_or(spentUntil_)), WaitKind::work);
+    }
+}
+
+void Pc::ended(int status) {
+    if (display_ == nullptr) return;
+    machine_.ended(status, painter_.paint(*display_, textFont_));
+}
+
+void Pc::keyPressed(int physicalKey, const std::string& key, double at) { keyboard_.press(physicalKey, key, at); }
+
+}  // namespace korval

@@ -1,0 +1,81 @@
+#pragma once
+// The one PC under every real machine: the platform the services stand on, made of the machine's
+// primitives and the PC's own behaviour, written once. It decides when a poll returns at once and
+// when it waits, when a changed picture is shown and how the time of the program's work is made
+// good; it keeps the keyboard buffer and the key repeat, the speaker's schedule and the picture
+// of the screen. A PC polling without pause sees every clock tick; so does the program here, while
+// a machine that has nothing to do sleeps.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/pc_keyboard.h"
+#include "platform/platform.h"
+#include "platform/screen_picture.h"
+#include "platform/tone_schedule.h"
+
+namespace korval {
+
+class Pc final : public Platform, private MachineEvents {
+public:
+    explicit Pc(Machine& machine);
+
+    bool offersDisplayMode(DisplayMode mode) const override;
+    void attachDisplay(const DisplaySurface& display) override;
+    void poll() override;
+    std::string takeKey() override { return keyboard_.take(); }
+    std::uint32_t clockTicks() override;
+    std::size_t tonesWaiting() override;
+    void queueTone(const Tone& tone) override;
+    void silenceTones() override;
+    void spendTime(double seconds) override;
+    void ended(int status) override;
+
+private:
+    void keyPressed(int physicalKey, const std::string& key, double at) override;
+    void keyReleased(int physicalKey) override { keyboard_.release(physicalKey); }
+    void keyTyped(const std::string& key) override { keyboard_.type(key); }
+    void keysLost() override { keyboard_.releaseAll(); }
+    void quitRequested() override { quitRequested_ = true; }
+
+    // Takes the machine's events and the key repeats that fell due; ends the program, once, when
+    // the machine was told to quit.
+    void catchUp();
+    // Whether the program is still answering something new: a key typed or taken, a clock tick,
+    // a change of the picture, within its last few polls.
+    bool answering();
+    bool pictureChanged() const;
+    std::optional<double> nextShowTime() const;
+    void showIfDue(double now);
+    // The next moment at which a poll can find something new, if no event comes first: a clock
+    // tick, a key repeat, the end of a tone, a picture due to be shown.
+    double nextWakeUp(double now) const;
+    void wait(double deadline, WaitKind kind);
+
+    Machine& machine_;
+    const MachineTiming timing_;
+    const CellFont textFont_;
+    PcKeyboard keyboard_;
+    ToneSchedule tones_;
+    ScreenPainter painter_;
+    const DisplaySurface* display_ = nullptr;
+
+    bool shownOnce_ = false;
+    std::uint64_t changesShown_ = 0;
+    double lastShow_ = 0;
+
+    std::uint32_t tickAtLastPoll_ = 0;
+    std::uint64_t changesAtLastPoll_ = 0;
+    int quietPolls_ = 0;
+    double lastWaitEnd_ = 0;
+
+    double spentUntil_ = 0;
+    bool workGoesOn_ = false;  // no poll came since the program last spent time
+
+    bool quitRequested_ = false;
+    bool quitDelivered_ = false;
+};
+
+}  // namespace korval

@@ -1,0 +1,31 @@
+#include "platform/pc_keyboard.h"
+
+namespace korval {
+
+void PcKeyboard::press(int physicalKey, const std::string& key, double now) {
+    type(key);
+    typematic_.press(physicalKey, key, now);
+}
+
+void PcKeyboard::typeRepeats(double now) {
+    for (const auto& key : typematic_.repeatsUntil(now)) type(key);
+}
+
+std::string PcKeyboard::take() {
+    std::string key = buffer_.take();
+    if (!key.empty()) keysMoved_ = true;
+    return key;
+}
+
+bool PcKeyboard::keysMovedSinceLastLook() {
+    const bool moved = keysMoved_;
+    keysMoved_ = false;
+    return moved;
+}
+
+void PcKeyboard::type(const std::string& key) {
+    buffer_.push(key);
+    keysMoved_ = true;
+}
+
+}  // namespace korval

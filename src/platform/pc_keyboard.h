@@ -1,0 +1,39 @@
+#pragma once
+// The PC's keyboard: the keys a machine's keyboard presses go into the 15-key buffer, and the key
+// pressed last repeats the PC's way while it is held; the machine's own repeats are not used.
+
+#include <optional>
+#include <string>
+
+#include "platform/key_buffer.h"
+#include "platform/typematic.h"
+
+namespace korval {
+
+class PcKeyboard {
+public:
+    // A key pressed at `now` (steady seconds), typed at once; `physicalKey` names the key on the
+    // machine's keyboard (any number unique to it).
+    void press(int physicalKey, const std::string& key, double now);
+    // A key typed with no key held down.
+    void type(const std::string& key);
+    void release(int physicalKey) { typematic_.release(physicalKey); }
+    // The machine lost the keyboard: no key is held any more, as its release never arrives.
+    void releaseAll() { typematic_.releaseAll(); }
+    // Types the repeats of the held key that fell due by `now`.
+    void typeRepeats(double now);
+    std::optional<double> nextRepeat() const { return typematic_.nextRepeat(); }
+
+    std::string take();
+    bool keysWaiting() const { return !buffer_.empty(); }
+
+    // True when a key was typed or taken since the last call: the program has a key to answer.
+    bool keysMovedSinceLastLook();
+
+private:
+    KeyBuffer buffer_;
+    Typematic typematic_;
+    bool keysMoved_ = false;
+};
+
+}  // namespace korval
