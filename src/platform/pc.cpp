@@ -88,11 +88,11 @@ void Pc::showIfDue(double now) {
     lastShow_ = now;
 }
 
-double Pc::nextWakeUp(double now) const {
+double Pc::nextWakeUp(double now) {
     double wakeUp = now + secondsToNextTick(machine_.secondsSinceMidnight()) + tickMarginSeconds;
     if (const auto show = nextShowTime()) wakeUp = std::min(wakeUp, *show);
     if (const auto repeat = keyboard_.nextRepeat()) wakeUp = std::min(wakeUp, *repeat);
-    if (const auto toneEnd = tones_.nextEnd()) wakeUp = std::min(wakeUp, *toneEnd);
+    if (const auto toneEnd = tones_.nextEnd(now)) wakeUp = std::min(wakeUp, *toneEnd);
     return std::max(wakeUp, now);
 }
 

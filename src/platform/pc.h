@@ -51,7 +51,7 @@ private:
     void showIfDue(double now);
     // The next moment at which a poll can find something new, if no event comes first: a clock
     // tick, a key repeat, the end of a tone, a picture due to be shown.
-    double nextWakeUp(double now) const;
+    double nextWakeUp(double now);
     void wait(double deadline, WaitKind kind);
 
     Machine& machine_;

@@ -15,8 +15,8 @@ std::size_t ToneSchedule::waiting(double now) {
     return endTimes_.size();
 }
 
-std::optional<double> ToneSchedule::nextEnd() const {
-    if (endTimes_.empty()) return std::nullopt;
+std::optional<double> ToneSchedule::nextEnd(double now) {
+    if (waiting(now) == 0) return std::nullopt;
     return endTimes_.front();
 }
 

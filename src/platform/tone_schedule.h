@@ -17,8 +17,8 @@ public:
     double queue(const Tone& tone, double now);
     // Tones not yet finished at `now`, the sounding one included.
     std::size_t waiting(double now);
-    // When the sounding tone ends and a place comes free; none while the queue is empty.
-    std::optional<double> nextEnd() const;
+    // When the tone sounding at `now` ends and a place comes free; none while none sounds.
+    std::optional<double> nextEnd(double now);
     void silence() { endTimes_.clear(); }
 
 private:

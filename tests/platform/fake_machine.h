@@ -1,0 +1,113 @@
+#pragma once
+// A machine for the PC's tests: its clock moves on only while the PC waits, so the program's own
+// work takes no time at all, and the keys come at the times a test gives. It records what the PC
+// showed and sounded, and when.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace korval::testing {
+
+// What a desktop and a browser allow.
+inline MachineTiming desktopTiming() { return MachineTiming{}; }
+inline MachineTiming browserTiming() {
+    MachineTiming timing;
+    timing.shortestWaitSeconds = 0.004;
+    timing.longestWorkSeconds = 0.016;
+    return timing;
+}
+
+class FakeMachine final : public Machine {
+public:
+    // Polls at one moment beyond this mean the program never gives the processor back.
+    static constexpr long looksWithoutWaiting = 200000;
+
+    struct Shown {
+        double time;
+        std::vector<std::uint8_t> lit;
+        TextCells cells;
+    };
+    struct Sounded {
+        double time;
+        Tone tone;
+    };
+
+    explicit FakeMachine(MachineTiming timing = desktopTiming(), double startClock = 36000.0)
+        : timing_(timing), startClock_(startClock) {}
+
+    // The player's hands, at times from the start.
+    void pressAt(double time, int physicalKey, const std::string& key) {
+        events_.emplace(time, [=, this](MachineEvents& pc) { pc.keyPressed(physicalKey, key, now_); });
+    }
+    void releaseAt(double time, int physicalKey) {
+        events_.emplace(time, [=](MachineEvents& pc) { pc.keyReleased(physicalKey); });
+    }
+    // A key pressed and let go at once.
+    void tapAt(double time, const std::string& key) {
+        pressAt(time, tappedKey, key);
+        releaseAt(time, tappedKey);
+    }
+    void quitAt(double time) {
+        events_.emplace(time, [](MachineEvents& pc) { pc.quitRequested(); });
+    }
+
+    double now() const { return now_; }
+    std::uint32_t tickAt(double time) const { return clockTicksAt(startClock_ + time); }
+    const std::vector<Shown>& shown() const { return shown_; }
+    const std::vector<Sounded>& sounded() const { return sounded_; }
+    long waits() const { return waits_; }
+
+    bool offersGraphics(DisplayMode mode) const override { return mode == DisplayMode::graphics720x348; }
+    MachineTiming timing() const override { return timing_; }
+    double steadySeconds() override { return now_; }
+    double secondsSinceMidnight() override { return std::fmod(startClock_ + now_, secondsPerDay); }
+
+    void takeEvents(MachineEvents& pc) override {
+        if (++looksAtThisMoment_ > looksWithoutWaiting) throw std::runtime_error("the program never waits");
+        while (!events_.empty() && events_.begin()->first <= now_) {
+            auto deliver = std::move(events_.begin()->second);
+            events_.erase(events_.begin());
+            deliver(pc);
+        }
+    }
+
+    void waitUntil(double deadline, WaitKind /*kind*/) override {
+        ++waits_;
+        const double nextEvent = events_.empty() ? std::numeric_limits<double>::infinity() : events_.begin()->first;
+        const double until = std::min(deadline, nextEvent);
+        if (until > now_) {
+            now_ = until;
+            looksAtThisMoment_ = 0;
+        }
+    }
+
+    void show(const ScreenPicture& picture) override {
+        const std::size_t size = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+        shown_.push_back({now_, std::vector<std::uint8_t>(picture.lit, picture.lit + size), *picture.cells});
+    }
+    void sound(const Tone& tone, double /*startsIn*/) override { sounded_.push_back({now_, tone}); }
+    void silence() override {}
+
+private:
+    static constexpr int tappedKey = 1000;
+
+    MachineTiming timing_;
+    double startClock_;
+    double now_ = 0;
+    long looksAtThisMoment_ = 0;
+    long waits_ = 0;
+    std::multimap<double, std::function<void(MachineEvents&)>> events_;
+    std::vector<Shown> shown_;
+    std::vector<Sounded> sounded_;
+};
+
+}  // namespace korval::testing

@@ -1,0 +1,229 @@
+#include "platform/pc.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/run_program.h"
+#include "machines/sim/sim_machine.h"
+#include "platform/fake_machine.h"
+#include "platform/pc_keys.h"
+#include "platform/typematic.h"
+
+namespace korval {
+namespace {
+
+using testing::FakeMachine;
+
+const std::string rightKey = extendedKey(scanCode::right);
+const std::string upKey = extendedKey(scanCode::up);
+const std::string f1Key = extendedKey(scanCode::f1);
+constexpr int rightArrow = 77;  // the physical keys the fake machine's player holds
+constexpr std::uint32_t ticksPerCount = 19;
+constexpr int secondHz = 100;
+
+// A whole session at fixed times from the start: level 1, a few steps, a held arrow, the help,
+// then the game left alone to its time's up, a key, and "9".
+struct Tap {
+    double time;
+    std::string key;
+};
+struct Hold {
+    double from;
+    double to;
+    std::string key;
+};
+const std::vector<Tap> sessionTaps = {{3.0, "1"},    {3.5, "1"},    {5.02, rightKey}, {5.52, rightKey},
+                                      {5.61, upKey}, {9.01, f1Key}, {180.0, "x"},     {182.0, "9"}};
+const Hold sessionHold{6.03, 7.47, rightKey};
+
+// The keys the held arrow types, as the PC's typematic repeats it.
+std::vector<double> holdTypes(const Hold& hold) {
+    std::vector<double> times{hold.from};
+    Typematic typematic;
+    typematic.press(rightArrow, hold.key, hold.from);
+    double repeat = *typematic.nextRepeat();
+    for (; repeat < hold.to; repeat = *typematic.nextRepeat()) {
+        times.push_back(repeat);
+        typematic.repeatsUntil(repeat);
+    }
+    return times;
+}
+
+// A tone as the program queued it: on which clock tick, how high, how long.
+struct ToneOnTick {
+    std::uint32_t tick;
+    int hz;
+    std::uint32_t length;
+    bool operator==(const ToneOnTick&) const = default;
+};
+
+void PrintTo(const ToneOnTick& tone, std::ostream* out) { *out << "{tick " << tone.tick << ", " << tone.hz << " Hz, " << tone.length << "}"; }
+
+// The session on the simulated machine, whose every poll takes a tenth of a millisecond.
+class TypingObserver final : public SimObserver {
+public:
+    explicit TypingObserver(SimMachine& machine) : machine_(machine) {
+        for (const Tap& tap : sessionTaps) due_.emplace(tap.time, tap.key);
+        for (const double time : holdTypes(sessionHold)) due_.emplace(time, sessionHold.key);
+    }
+    void polled() override {
+        while (!due_.empty() && due_.begin()->first <= machine_.elapsedSeconds()) {
+            machine_.type(due_.begin()->second);
+            due_.erase(due_.begin());
+        }
+    }
+
+private:
+    SimMachine& machine_;
+    std::multimap<double, std::string> due_;
+};
+
+std::vector<ToneOnTick> sessionOnTheSimulatedMachine() {
+    SimMachine machine;
+    TypingObserver typist(machine);
+    machine.setObserver(&typist);
+    EXPECT_EQ(runProgram(machine), 0);
+    machine.setObserver(nullptr);
+    std::vector<ToneOnTick> tones;
+    for (const QueuedTone& tone : machine.toneLog()) {
+        tones.push_back({clockTicksAt(36000.0 + tone.time), tone.hz, static_cast<std::uint32_t>(tone.ticks * Tone::partsPerTick)});
+    }
+    return tones;
+}
+
+void playSession(FakeMachine& machine) {
+    for (const Tap& tap : sessionTaps) machine.tapAt(tap.time, tap.key);
+    machine.pressAt(sessionHold.from, rightArrow, sessionHold.key);
+    machine.releaseAt(sessionHold.to, rightArrow);
+}
+
+std::vector<ToneOnTick> tonesOf(const FakeMachine& machine) {
+    std::vector<ToneOnTick> tones;
+    for (const auto& sounded : machine.sounded()) {
+        tones.push_back({machine.tickAt(sounded.time), sounded.tone.hz, sounded.tone.lengthIn32ndsOfATick});
+    }
+    return tones;
+}
+
+// The program on the PC sees every clock tick the simulated machine sees: the loading, the
+// counted seconds, the waits, the quick steps of a held key, the help's blinks and the tones all
+// fall on the same ticks, whatever the machine's timers allow.
+TEST(Pc, PlaysASessionOnTheSameTicksAsTheSimulatedMachine) {
+    const std::vector<ToneOnTick> simulated = sessionOnTheSimulatedMachine();
+    ASSERT_GT(simulated.size(), 150u);
+    struct Case {
+        const char* machine;
+        MachineTiming timing;
+    };
+    for (const Case& c : {Case{"desktop", testing::desktopTiming()}, Case{"browser", testing::browserTiming()}}) {
+        SCOPED_TRACE(c.machine);
+        FakeMachine machine(c.timing);
+        playSession(machine);
+        Pc pc(machine);
+        EXPECT_EQ(runProgram(pc), 0);
+        EXPECT_EQ(tonesOf(machine), simulated);
+    }
+}
+
+TEST(Pc, CountsTheGamesSecondsNineteenTicksApart) {
+    FakeMachine machine;
+    playSession(machine);
+    Pc pc(machine);
+    runProgram(pc);
+    std::vector<std::uint32_t> counts;
+    for (const ToneOnTick& tone : tonesOf(machine)) {
+        if (tone.hz == secondHz) counts.push_back(tone.tick);
+    }
+    ASSERT_EQ(counts.size(), 151u);
+    // The help's blinks hold the counting up once; every other second is counted on its tick.
+    std::size_t onTheTick = 0;
+    for (std::size_t i = 1; i < counts.size(); ++i) {
+        EXPECT_GE(counts[i] - counts[i - 1], ticksPerCount) << i;
+        onTheTick += counts[i] - counts[i - 1] == ticksPerCount ? 1 : 0;
+    }
+    EXPECT_GE(onTheTick, counts.size() - 2);
+}
+
+// The session as the PC showed it, on a machine whose clock moves on only while the PC waits.
+class PcSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        playSession(machine);
+        EXPECT_EQ(runProgram(pc), 0);
+    }
+
+    // The first picture shown at or after a time.
+    const FakeMachine::Shown* firstShownFrom(double time) const {
+        for (const auto& shown : machine.shown()) {
+            if (shown.time >= time) return &shown;
+        }
+        return nullptr;
+    }
+    const FakeMachine::Shown* lastShownBefore(double time) const {
+        const FakeMachine::Shown* last = nullptr;
+        for (const auto& shown : machine.shown()) {
+            if (shown.time < time) last = &shown;
+        }
+        return last;
+    }
+    static bool holds(const FakeMachine::Shown& shown, const std::string& text) {
+        for (const auto& row : shown.cells) {
+            if (std::string(row.begin(), row.end()).find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    FakeMachine machine;
+    Pc pc{machine};
+};
+
+TEST_F(PcSession, TheLoadingTakesItsTimeAndTheMenuFollowsAtTheNextRefresh) {
+    const FakeMachine::Shown* menu = nullptr;
+    for (const auto& shown : machine.shown()) {
+        if (holds(shown, "MAAK UW KEUZE")) {
+            menu = &shown;
+            break;
+        }
+    }
+    ASSERT_NE(menu, nullptr);
+    // 1182 items of the map data, 2 ms each; the menu follows at the next refresh.
+    constexpr double loading = 1182 * 0.002;
+    const auto* before = lastShownBefore(menu->time);
+    ASSERT_NE(before, nullptr);
+    EXPECT_NEAR(menu->time, std::max(loading, before->time + machine.timing().refreshSeconds), 1e-9);
+    EXPECT_LT(before->time, loading);
+}
+
+// A key the program takes shows its step at once (the program's work takes no time here), in the
+// picture that follows the press, unless a picture was shown less than a refresh before.
+TEST_F(PcSession, AnArrowsStepIsShownAsTheKeyGoesDown) {
+    std::vector<double> presses{5.02, 5.52, 5.61};
+    for (const double time : holdTypes(sessionHold)) presses.push_back(time);
+    for (const double press : presses) {
+        const auto* before = lastShownBefore(press);
+        const auto* step = firstShownFrom(press);
+        ASSERT_NE(before, nullptr);
+        ASSERT_NE(step, nullptr);
+        EXPECT_NE(step->lit, before->lit) << press;
+        const double due = std::max(press, before->time + machine.timing().refreshSeconds);
+        EXPECT_NEAR(step->time, due, 1e-9) << press;
+    }
+}
+
+// Left alone, the game wakes for each clock tick and each tone's end, polls a few times and sleeps
+// again; a picture is shown only when the time field has changed.
+TEST_F(PcSession, AGameLeftAloneSleepsFromTickToTick) {
+    const long ticks = machine.tickAt(machine.now()) - machine.tickAt(0);
+    EXPECT_GT(machine.waits(), ticks);
+    EXPECT_LT(machine.waits(), 3 * ticks);
+    long shows = 0;
+    for (const auto& shown : machine.shown()) shows += shown.time >= 20.0 && shown.time < 100.0 ? 1 : 0;
+    EXPECT_LE(shows, 80);  // a counted second lasts 1.04 s
+}
+
+}  // namespace
+}  // namespace korval
