@@ -1,9 +1,9 @@
 #include "app/run_program.h"
 
 #include "app/main_loop.h"
-#include "app/program.h"
 #include "app/title_screen.h"
 #include "display/graphics_startup.h"
+#include "state/program.h"
 
 namespace korval {
 
@@ -17,6 +17,15 @@ namespace {
     runMainLoop(program);
 }
 
+// Plays the program to its end and returns its exit status.
+int playToTheEnd(Program& program) {
+    try {
+        play(program);
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+}
+
 // The program's end waits for its tones; a machine told to quit meanwhile stops the wait.
 void soundOutTones(Program& program) {
     try {
@@ -27,22 +36,15 @@ void soundOutTones(Program& program) {
 
 }  // namespace
 
-int runProgram(Program& program) {
-    int status = 0;
-    try {
-        play(program);
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    }
-    soundOutTones(program);
-    program.services.platform.ended(status);
-    return status;
-}
-
-int runProgram(Platform& platform) {
+int runProgram(Platform& platform, ProgramWatcher* watcher) {
     Services services(platform);
     Program program(services);
-    return runProgram(program);
+    if (watcher) watcher->started(program);
+    const int status = playToTheEnd(program);
+    soundOutTones(program);
+    if (watcher) watcher->ended(program, status);
+    platform.ended(status);
+    return status;
 }
 
 }  // namespace korval

@@ -20,18 +20,18 @@
 
 #include "app/level_choice.h"
 #include "app/main_menu.h"
-#include "app/program.h"
 #include "app/title_screen.h"
 #include "display/graphics_startup.h"
 #include "display/map_screen.h"
 #include "game/game.h"
 #include "game/time_up.h"
-#include "platform/key_queue.h"
-#include "platform/pc_keys.h"
 #include "machines/sim/sim_machine.h"
 #include "machines/sim/soak_keys.h"
+#include "platform/key_queue.h"
+#include "platform/pc_keys.h"
 #include "services/font.h"
 #include "services/services.h"
+#include "state/program.h"
 
 namespace korval {
 
