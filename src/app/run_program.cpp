@@ -1,13 +1,18 @@
 #include "app/run_program.h"
 
+#include <iostream>
+
 #include "app/main_loop.h"
 #include "app/title_screen.h"
 #include "display/graphics_startup.h"
+#include "services/errors.h"
 #include "state/program.h"
 
 namespace korval {
 
 namespace {
+
+constexpr int stoppedOnErrorStatus = 3;
 
 // The program from its start until a ProgramEnd unwinds out of it.
 [[noreturn]] void play(Program& program) {
@@ -17,12 +22,16 @@ namespace {
     runMainLoop(program);
 }
 
-// Plays the program to its end and returns its exit status.
+// Plays the program to its end and returns its exit status. A service error that nothing trapped
+// stops the program as an end does, so that the machine still shuts down in order.
 int playToTheEnd(Program& program) {
     try {
         play(program);
     } catch (const ProgramEnd& end) {
         return end.status;
+    } catch (const ServiceError& error) {
+        std::cerr << "korval: stopped on error " << error.code << " in " << error.operation << '\n';
+        return stoppedOnErrorStatus;
     }
 }
 

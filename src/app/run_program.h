@@ -20,7 +20,8 @@ public:
 
 // Runs the whole program on a machine until it ends, the machine told of the end; returns the
 // exit status: 0 after the main menu's "9" or a machine told to quit, 1 when no graphics mode
-// could be set.
+// could be set, 3 when a service failed with an error the program does not trap (said on
+// standard error).
 int runProgram(Platform& platform, ProgramWatcher* watcher = nullptr);
 
 }  // namespace korval
