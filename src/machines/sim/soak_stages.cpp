@@ -5,25 +5,10 @@
 namespace korval {
 
 const char* stageName(SoakStage stage) {
-    switch (stage) {
-        case SoakStage::startup:
-            return "start-up";
-        case SoakStage::menu:
-            return "main menu";
-        case SoakStage::instructions:
-            return "instructions";
-        case SoakStage::levelChoice:
-            return "level choice";
-        case SoakStage::mapScreen:
-            return "map screen";
-        case SoakStage::game:
-            return "game";
-        case SoakStage::timeUp:
-            return "time's-up screen";
-        case SoakStage::ended:
-            return "end";
-    }
-    return "";
+    // In the order of the stages.
+    static const char* const names[] = {"start-up",   "main menu", "instructions",     "level choice",
+                                        "map screen", "game",      "time's-up screen", "end"};
+    return names[static_cast<int>(stage)];
 }
 
 bool leavesStage(SoakStage stage, const std::string& key) {
