@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "app/main_menu.h"
-#include "app/program.h"
 #include "platform/pc_keys.h"
+#include "state/program.h"
 
 namespace korval {
 

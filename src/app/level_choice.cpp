@@ -1,10 +1,10 @@
 #include "app/level_choice.h"
 
 #include "app/main_menu.h"
-#include "app/program.h"
 #include "platform/pc_keys.h"
 #include "services/numbers.h"
 #include "services/text_ops.h"
+#include "state/program.h"
 
 namespace korval {
 

@@ -2,10 +2,10 @@
 
 #include "app/level_choice.h"
 #include "app/main_menu.h"
-#include "app/program.h"
 #include "display/map_screen.h"
 #include "game/game.h"
 #include "game/time_up.h"
+#include "state/program.h"
 
 namespace korval {
 

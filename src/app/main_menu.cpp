@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "app/instructions.h"
-#include "app/program.h"
 #include "services/numbers.h"
+#include "state/program.h"
 
 namespace korval {
 

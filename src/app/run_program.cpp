@@ -1,13 +1,18 @@
 #include "app/run_program.h"
 
+#include <iostream>
+
 #include "app/main_loop.h"
-#include "app/program.h"
 #include "app/title_screen.h"
 #include "display/graphics_startup.h"
+#include "services/errors.h"
+#include "state/program.h"
 
 namespace korval {
 
 namespace {
+
+constexpr int stoppedOnErrorStatus = 3;
 
 // The program from its start until a ProgramEnd unwinds out of it.
 [[noreturn]] void play(Program& program) {
@@ -15,6 +20,19 @@ namespace {
     showTitleScreen(program);
     loadTablesUnderTitle(program);
     runMainLoop(program);
+}
+
+// Plays the program to its end and returns its exit status. A service error that nothing trapped
+// stops the program as an end does, so that the machine still shuts down in order.
+int playToTheEnd(Program& program) {
+    try {
+        play(program);
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    } catch (const ServiceError& error) {
+        std::cerr << "korval: stopped on error " << error.code << " in " << error.operation << '\n';
+        return stoppedOnErrorStatus;
+    }
 }
 
 // The program's end waits for its tones; a machine told to quit meanwhile stops the wait.
@@ -27,22 +45,15 @@ void soundOutTones(Program& program) {
 
 }  // namespace
 
-int runProgram(Program& program) {
-    int status = 0;
-    try {
-        play(program);
-    } catch (const ProgramEnd& end) {
-        status = end.status;
-    }
-    soundOutTones(program);
-    program.services.platform.ended(status);
-    return status;
-}
-
-int runProgram(Platform& platform) {
+int runProgram(Platform& platform, ProgramWatcher* watcher) {
     Services services(platform);
     Program program(services);
-    return runProgram(program);
+    if (watcher) watcher->started(program);
+    const int status = playToTheEnd(program);
+    soundOutTones(program);
+    if (watcher) watcher->ended(program, status);
+    platform.ended(status);
+    return status;
 }
 
 }  // namespace korval

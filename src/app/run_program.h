@@ -1,5 +1,5 @@
 #pragma once
-// The program's entry, for every platform's main.
+// The program's entry, for every machine's main.
 
 #include "platform/platform.h"
 
@@ -7,12 +7,21 @@ namespace korval {
 
 struct Program;
 
-// Runs the whole program on a machine until it ends; returns the exit status (0 after the
-// main menu's "9" or a machine told to quit, 1 when no graphics mode could be set).
-int runProgram(Platform& platform);
+// Watches the program while it runs, for a machine that reports on it or checks it.
+class ProgramWatcher {
+public:
+    virtual ~ProgramWatcher() = default;
+    // The program, built on the machine's services and about to start; it lives until ended().
+    virtual void started(const Program& program) = 0;
+    // The program has ended with this status and its tones have sounded out; its last screen is
+    // still there. Not told when the machine itself unwinds the program (a driver that quits).
+    virtual void ended(const Program& program, int status) = 0;
+};
 
-// The same on a program already built over the machine's services, for a machine that watches
-// the program's state while it runs.
-int runProgram(Program& program);
+// Runs the whole program on a machine until it ends, the machine told of the end; returns the
+// exit status: 0 after the main menu's "9" or a machine told to quit, 1 when no graphics mode
+// could be set, 3 when a service failed with an error the program does not trap (said on
+// standard error).
+int runProgram(Platform& platform, ProgramWatcher* watcher = nullptr);
 
 }  // namespace korval

@@ -3,9 +3,10 @@
 #include <array>
 #include <string_view>
 
-#include "app/program.h"
 #include "display/graphics_startup.h"
+#include "mapdata/data_reader.h"
 #include "mapdata/loading.h"
+#include "state/program.h"
 
 namespace korval {
 
@@ -45,10 +46,13 @@ void showTitleScreen(Program& program) {
 }
 
 void loadTablesUnderTitle(Program& program) {
+    auto& state = program.state;
+    DataReader data(builtInDataText());
+    const TableLoading loading{data, program.screen, program.clock};
     program.screen.writeAt(loadingRow, loadingColumn, loadingBorderMessage);
-    loadBorder(program);
+    loadBorder(loading, state.border);
     program.screen.writeAt(loadingRow, loadingColumn, loadingTownsMessage);
-    loadTowns(program);
+    loadTowns(loading, state.towns, state.groupCount);
 }
 
 }  // namespace korval

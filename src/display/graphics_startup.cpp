@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "app/program.h"
 #include "services/errors.h"
 #include "services/numbers.h"
+#include "state/program.h"
 
 namespace korval {
 

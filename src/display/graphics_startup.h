@@ -1,6 +1,5 @@
 #pragma once
 
-#include "mapdata/tables.h"
 #include "services/screen.h"
 
 namespace korval {
@@ -11,9 +10,6 @@ struct Program;
 // right, y from 4920 at the bottom to 5210 at the top, north up.
 inline constexpr WorldPoint worldWindowTopLeft{160, 5210};
 inline constexpr WorldPoint worldWindowBottomRight{730, 4920};
-
-// A map position is drawn in the map's window at its coordinates as they stand.
-inline WorldPoint worldPoint(MapCoord position) { return {static_cast<double>(position.x), static_cast<double>(position.y)}; }
 
 // Both sprites are captured from the square this many units either side of one point, and are put
 // back by the square's top-left corner.

@@ -1,7 +1,7 @@
 #include "display/map_screen.h"
 
-#include "app/program.h"
 #include "display/graphics_startup.h"
+#include "state/program.h"
 
 namespace korval {
 

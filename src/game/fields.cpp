@@ -1,6 +1,6 @@
 #include "game/fields.h"
 
-#include "app/program.h"
+#include "state/program.h"
 
 namespace korval {
 

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/program.h"
 #include "game/fields.h"
 #include "game/sprites.h"
 #include "game/targets.h"
 #include "game/waits.h"
 #include "services/numbers.h"
+#include "state/program.h"
 
 namespace korval {
 

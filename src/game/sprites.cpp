@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "app/program.h"
 #include "display/graphics_startup.h"
+#include "state/program.h"
 
 namespace korval {
 

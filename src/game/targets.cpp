@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-#include "app/program.h"
 #include "game/fields.h"
 #include "game/sprites.h"
 #include "game/waits.h"
 #include "services/numbers.h"
 #include "services/text_ops.h"
+#include "state/program.h"
 
 namespace korval {
 

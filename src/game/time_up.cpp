@@ -1,8 +1,8 @@
 #include "game/time_up.h"
 
-#include "app/program.h"
 #include "game/sprites.h"
 #include "game/waits.h"
+#include "state/program.h"
 
 namespace korval {
 

@@ -1,6 +1,6 @@
 #include "game/waits.h"
 
-#include "app/program.h"
+#include "state/program.h"
 
 namespace korval {
 

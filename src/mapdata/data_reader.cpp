@@ -22,18 +22,18 @@ struct DataReader::Item {
 void DataReader::restartData() { position_ = 0; }
 
 double DataReader::readDataNumber() {
-    const Item item = readItem();
-    if (item.quoted) throw ServiceError{errorCode::syntax};
+    const Item item = readItem("readDataNumber");
+    if (item.quoted) throw ServiceError{errorCode::syntax, "readDataNumber"};
     return textToNumber(item.text);
 }
 
-std::string DataReader::readDataText() { return readItem().text; }
+std::string DataReader::readDataText() { return readItem("readDataText").text; }
 
 // A text without its end-of-data byte ends in the same way as one with it.
 bool DataReader::atEndOfData() const { return position_ >= text_.size() || text_[position_] == endOfData; }
 
-DataReader::Item DataReader::readItem() {
-    if (atEndOfData()) throw ServiceError{errorCode::outOfData};
+DataReader::Item DataReader::readItem(const char* operation) {
+    if (atEndOfData()) throw ServiceError{errorCode::outOfData, operation};
     while (!atEndOfData() && isBlank(text_[position_])) ++position_;
     if (!atEndOfData() && text_[position_] == quote) return readQuotedItem();
     return readUnquotedItem();

@@ -23,7 +23,8 @@ private:
     struct Item;
 
     bool atEndOfData() const;
-    Item readItem();
+    // The next item; at the end of the data it fails in the name of `operation`.
+    Item readItem(const char* operation);
     Item readQuotedItem();
     Item readUnquotedItem();
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "services/screen.h"
+
 namespace korval {
 
 // A map position in hundredths of a degree: x east (longitude), y north (latitude).
@@ -13,6 +15,9 @@ struct MapCoord {
     std::int16_t y = 0;
     bool operator==(const MapCoord&) const = default;
 };
+
+// A map position is drawn in the map's window at its coordinates as they stand.
+inline WorldPoint worldPoint(MapCoord position) { return {static_cast<double>(position.x), static_cast<double>(position.y)}; }
 
 struct Town {
     std::string name;

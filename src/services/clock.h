@@ -14,6 +14,9 @@ public:
     float clockSeconds();
     // Waits until the tick count has changed [s * 18.2065] times; s from 0 to 86400.
     void tickDelay(double seconds);
+    // Work that took this long on the machines the game was made for (reading the map data); the
+    // machine lets that much time pass, however fast the work went.
+    void spendTime(double seconds) { platform_.spendTime(seconds); }
 
 private:
     Platform& platform_;

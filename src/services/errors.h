@@ -10,8 +10,10 @@ inline constexpr int illegalFunctionCall = 5;  // an argument outside its range,
 inline constexpr int overflow = 6;  // a value that does not fit in a 16-bit integer
 }  // namespace errorCode
 
+// A failed service operation: the error code and the name of the operation that failed.
 struct ServiceError {
     int code = 0;
+    const char* operation = "";
 };
 
 }  // namespace korval

@@ -35,11 +35,11 @@ constexpr DisplayModeInfo modeInfo(int width, int height, CellFont font, double 
 constexpr DisplayModeInfo mode640x200Info = modeInfo(640, 200, CellFont::cells8x8, 5.0 / 12.0);
 constexpr DisplayModeInfo mode720x348Info = modeInfo(720, 348, CellFont::cells9x14, 0.75);
 
-void checkRange(bool inRange) {
-    if (!inRange) throw ServiceError{errorCode::illegalFunctionCall};
+void checkRange(bool inRange, const char* operation) {
+    if (!inRange) throw ServiceError{errorCode::illegalFunctionCall, operation};
 }
 
-void checkColour(int colour) { checkRange(colour == 0 || colour == 1); }
+void checkColour(int colour, const char* operation) { checkRange(colour == 0 || colour == 1, operation); }
 
 long long toPixelCoordinate(double v) {
     const double rounded = roundHalfEven(v);
@@ -77,7 +77,8 @@ bool spriteBit(const SpriteImage& image, int x, int y) {
 // without places or with text after them.
 std::string numberFieldText(std::string_view format, double n) {
     const std::size_t firstPlace = format.find(fieldPlace);
-    checkRange(firstPlace != std::string_view::npos && format.find_first_not_of(fieldPlace, firstPlace) == std::string_view::npos);
+    checkRange(firstPlace != std::string_view::npos && format.find_first_not_of(fieldPlace, firstPlace) == std::string_view::npos,
+               "writeNumberField");
     const std::size_t places = format.size() - firstPlace;
     const double rounded = roundHalfEven(n) + 0.0;  // + 0.0 turns -0 into 0
     char digits[400];
@@ -99,7 +100,7 @@ std::string numberFieldText(std::string_view format, double n) {
 const DisplayModeInfo& graphicsModeInfo(DisplayMode mode) {
     if (mode == DisplayMode::graphics640x200) return mode640x200Info;
     if (mode == DisplayMode::graphics720x348) return mode720x348Info;
-    throw ServiceError{errorCode::illegalFunctionCall};
+    throw ServiceError{errorCode::illegalFunctionCall, "graphicsModeInfo"};
 }
 
 bool SpriteImage::pixel(int x, int y) const {
@@ -113,8 +114,8 @@ Screen::Screen(Platform& platform) : platform_(platform) {
 }
 
 void Screen::setDisplayMode(DisplayMode mode) {
-    checkRange(mode == DisplayMode::text || mode == DisplayMode::graphics640x200 || mode == DisplayMode::graphics720x348);
-    checkRange(platform_.offersDisplayMode(mode));
+    checkRange(mode == DisplayMode::text || mode == DisplayMode::graphics640x200 || mode == DisplayMode::graphics720x348, "setDisplayMode");
+    checkRange(platform_.offersDisplayMode(mode), "setDisplayMode");
     display_.mode = mode;
     if (mode == DisplayMode::text) {
         resizeSurface(0, 0);
@@ -139,9 +140,9 @@ void Screen::resizeSurface(int width, int height) {
 }
 
 void Screen::setColours(int foreground, int background) {
-    checkRange(!isGraphics());
-    checkRange(foreground >= 0 && foreground <= maxTextForeground);
-    checkRange(background >= 0 && background <= maxTextBackground);
+    checkRange(!isGraphics(), "setColours");
+    checkRange(foreground >= 0 && foreground <= maxTextForeground, "setColours");
+    checkRange(background >= 0 && background <= maxTextBackground, "setColours");
     display_.textForeground = foreground;
     display_.textBackground = background;
     ++display_.changes;
@@ -157,7 +158,7 @@ void Screen::clearScreen() {
 }
 
 void Screen::moveTextCursor(int row, int column) {
-    checkRange(row >= 1 && row <= textRows && column >= 1 && column <= textColumns);
+    checkRange(row >= 1 && row <= textRows && column >= 1 && column <= textColumns, "moveTextCursor");
     display_.cursorRow = row;
     display_.cursorColumn = column;
     ++display_.changes;
@@ -244,7 +245,7 @@ void Screen::setWorldWindow(WorldPoint corner1, WorldPoint corner2, YAxis yAxis)
     const double xMax = std::max(corner1.x, corner2.x);
     const double yMin = std::min(corner1.y, corner2.y);
     const double yMax = std::max(corner1.y, corner2.y);
-    checkRange(xMin != xMax && yMin != yMax);
+    checkRange(xMin != xMax && yMin != yMax, "setWorldWindow");
     window_.set = true;
     window_.xMin = xMin;
     window_.yMin = yMin;
@@ -292,13 +293,13 @@ void Screen::fillPixels(PixelPoint corner1, PixelPoint corner2, int colour) {
 }
 
 void Screen::drawLine(WorldPoint from, WorldPoint to, int colour) {
-    checkColour(colour);
+    checkColour(colour, "drawLine");
     plotLine(toPixel(from), toPixel(to), colour);
     ++display_.changes;
 }
 
 void Screen::drawBox(WorldPoint corner1, WorldPoint corner2, int colour) {
-    checkColour(colour);
+    checkColour(colour, "drawBox");
     const PixelPoint a = toPixel(corner1);
     const PixelPoint b = toPixel(corner2);
     fillPixels(a, {b.x, a.y}, colour);
@@ -309,7 +310,7 @@ void Screen::drawBox(WorldPoint corner1, WorldPoint corner2, int colour) {
 }
 
 void Screen::fillBox(WorldPoint corner1, WorldPoint corner2, int colour) {
-    checkColour(colour);
+    checkColour(colour, "fillBox");
     fillPixels(toPixel(corner1), toPixel(corner2), colour);
     ++display_.changes;
 }
@@ -338,12 +339,12 @@ void Screen::floodFill(WorldPoint seed) {
 void Screen::captureImage(WorldPoint corner1, WorldPoint corner2, SpriteImage& image) {
     const PixelPoint a = toPixel(corner1);
     const PixelPoint b = toPixel(corner2);
-    checkRange(isOnScreen(a) && isOnScreen(b));
+    checkRange(isOnScreen(a) && isOnScreen(b), "captureImage");
     const int left = static_cast<int>(std::min(a.x, b.x));
     const int top = static_cast<int>(std::min(a.y, b.y));
     const int width = static_cast<int>(std::max(a.x, b.x)) - left + 1;
     const int height = static_cast<int>(std::max(a.y, b.y)) - top + 1;
-    checkRange(spriteFits(width, height));
+    checkRange(spriteFits(width, height), "captureImage");
     image.data.fill(0);
     image.data[0] = static_cast<std::uint16_t>(width);
     image.data[1] = static_cast<std::uint16_t>(height);
@@ -365,8 +366,8 @@ void Screen::putImage(WorldPoint topLeft, const SpriteImage& image) {
     const PixelPoint p = toPixel(topLeft);
     const int width = image.width();
     const int height = image.height();
-    checkRange(spriteFits(width, height));
-    checkRange(isOnScreen(p) && p.x + width <= display_.width && p.y + height <= display_.height);
+    checkRange(spriteFits(width, height), "putImage");
+    checkRange(isOnScreen(p) && p.x + width <= display_.width && p.y + height <= display_.height, "putImage");
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (!spriteBit(image, x, y)) continue;

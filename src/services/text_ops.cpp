@@ -12,8 +12,8 @@ namespace korval {
 namespace {
 constexpr int longestText = 255;
 
-void requireRange(int v, int low, int high) {
-    if (v < low || v > high) throw ServiceError{errorCode::illegalFunctionCall};
+void requireRange(int v, int low, int high, const char* operation) {
+    if (v < low || v > high) throw ServiceError{errorCode::illegalFunctionCall, operation};
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -65,18 +65,18 @@ std::string numberToText(double n) {
 int textLength(std::string_view s) { return static_cast<int>(s.size()); }
 
 std::string rightText(std::string_view s, int n) {
-    requireRange(n, 0, longestText);
+    requireRange(n, 0, longestText, "rightText");
     const std::size_t keep = std::min(s.size(), static_cast<std::size_t>(n));
     return std::string(s.substr(s.size() - keep));
 }
 
 std::string spaceText(int n) {
-    requireRange(n, 0, longestText);
+    requireRange(n, 0, longestText, "spaceText");
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
 std::string charText(int code) {
-    requireRange(code, 0, 255);
+    requireRange(code, 0, 255, "charText");
     return std::string(1, static_cast<char>(code));
 }
 

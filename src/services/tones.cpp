@@ -13,7 +13,7 @@ constexpr double longestTicks = 67108864.0;  // 2^26
 
 void Tones::playTone(int hz, double ticks) {
     if (hz < lowestHz || hz > highestHz || !(ticks >= 0 && ticks <= longestTicks)) {
-        throw ServiceError{errorCode::illegalFunctionCall};
+        throw ServiceError{errorCode::illegalFunctionCall, "playTone"};
     }
     if (ticks == 0) {
         platform_.silenceTones();

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/program.h"
 #include "menu_fixture.h"
+#include "state/program.h"
 #include "support/display_modes.h"
 
 namespace korval {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "app/program.h"
 #include "menu_fixture.h"
+#include "state/program.h"
 #include "support/display_modes.h"
 
 namespace korval {

@@ -6,21 +6,29 @@
 #include <string>
 
 #include "machines/sim/sim_machine.h"
+#include "state/program.h"
 
 namespace korval {
 namespace {
 
 // The simulated machine seen through a platform that can be told to quit at a given time, that
-// can keep a tone sounding for ever, and that records how the program's end reached it.
+// can keep a tone sounding for ever, that may lack the text mode, that can type a key at a given
+// time, and that records how the program's end reached it.
 class WatchedMachine final : public Platform {
 public:
     explicit WatchedMachine(SimSettings settings = {}) : machine(std::move(settings)) {}
 
-    bool offersDisplayMode(DisplayMode mode) const override { return machine.offersDisplayMode(mode); }
+    bool offersDisplayMode(DisplayMode mode) const override {
+        return (mode != DisplayMode::text || !withoutTextMode) && machine.offersDisplayMode(mode);
+    }
     void attachDisplay(const DisplaySurface& display) override { machine.attachDisplay(display); }
     void poll() override {
         machine.poll();
         if (quitAt && machine.elapsedSeconds() >= *quitAt) throw ProgramEnd{0};
+        if (keyAt && machine.elapsedSeconds() >= *keyAt) {
+            machine.type(key);
+            keyAt.reset();
+        }
     }
     std::string takeKey() override { return machine.takeKey(); }
     std::uint32_t clockTicks() override { return machine.clockTicks(); }
@@ -38,6 +46,9 @@ public:
     SimMachine machine;
     std::optional<double> quitAt;
     bool endlessTone = false;
+    bool withoutTextMode = false;
+    std::optional<double> keyAt;
+    std::string key;
     std::optional<int> endedWith;
     double endedAt = 0;
     std::string firstRowAtEnd;
@@ -72,6 +83,54 @@ TEST(RunProgram, QuittingWhileTheTonesSoundOutStopsTheWait) {
     EXPECT_EQ(runProgram(machine), 1);
     EXPECT_EQ(machine.endedWith, 1);
     EXPECT_LT(machine.endedAt, 1.01);
+}
+
+// A service error that nothing traps stops the program as an end does: the machine is told and
+// shuts down, and the status and a line on standard error say what failed. Here the main menu's
+// "9" asks for a text mode that the machine lacks.
+TEST(RunProgram, AServiceErrorThatNothingTrapsEndsTheProgramWithStatusThree) {
+    WatchedMachine machine;
+    machine.withoutTextMode = true;
+    machine.keyAt = 5;
+    machine.key = "9";
+    ::testing::internal::CaptureStderr();
+    const int status = runProgram(machine);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(machine.endedWith, 3);
+    EXPECT_EQ(said, "korval: stopped on error 5 in setDisplayMode\n");
+}
+
+// What a watcher sees: the program as it starts, then as it has ended, before the machine is told.
+class EndWatcher final : public ProgramWatcher {
+public:
+    explicit EndWatcher(const WatchedMachine& machine) : machine_(machine) {}
+    void started(const Program& program) override { modeAtStart = program.screen.display().mode; }
+    void ended(const Program& program, int status) override {
+        endedWith = status;
+        machineToldFirst = machine_.endedWith.has_value();
+        const auto& firstRow = program.screen.display().textCells[0];
+        firstRowAtEnd = std::string(firstRow.begin(), firstRow.end());
+    }
+
+    std::optional<DisplayMode> modeAtStart;
+    std::optional<int> endedWith;
+    bool machineToldFirst = false;
+    std::string firstRowAtEnd;
+
+private:
+    const WatchedMachine& machine_;
+};
+
+TEST(RunProgram, AWatcherSeesTheProgramFromItsStartToItsEnd) {
+    WatchedMachine machine(SimSettings{.graphicsModes = {}});
+    EndWatcher watcher(machine);
+    EXPECT_EQ(runProgram(machine, &watcher), 1);
+    EXPECT_EQ(watcher.modeAtStart, DisplayMode::text);
+    EXPECT_EQ(watcher.endedWith, 1);
+    EXPECT_FALSE(watcher.machineToldFirst);
+    EXPECT_EQ(watcher.firstRowAtEnd.rfind("Grafische kaart niet gevonden  ", 0), 0u);
+    EXPECT_EQ(machine.endedWith, 1);
 }
 
 }  // namespace

@@ -27,10 +27,7 @@ MapCoord expectedCoord(int latitude, int longitude) {
 
 class Loading : public ::testing::Test {
 protected:
-    void load() {
-        loadBorder(sim.program);
-        loadTowns(sim.program);
-    }
+    void load() { sim.loadTables(); }
 
     SimProgram sim;
     ProgramState& state = sim.state();
@@ -83,8 +80,7 @@ TEST_F(Loading, GroupSizesAreFixed) {
     EXPECT_EQ(state.groupCount, (GroupCounts{5, 70, 182}));
 
     SimProgram fresh;
-    loadBorder(fresh.program);
-    loadTowns(fresh.program);
+    fresh.loadTables();
     EXPECT_EQ(fresh.state().groupCount, (GroupCounts{0, 70, 182}));
 }
 
@@ -109,9 +105,9 @@ TEST_F(Loading, EverythingLiesInsideTheMapWindow) {
 
 TEST_F(Loading, EachItemTakesItsTimeOfTheOldMachines) {
     const double start = sim.now();
-    loadBorder(sim.program);
+    sim.loadBorder();
     const double borderSeconds = sim.now() - start;
-    loadTowns(sim.program);
+    sim.loadTowns();
     const double allSeconds = sim.now() - start;
     EXPECT_NEAR(borderSeconds, 426 * 0.002, 1e-6);
     EXPECT_NEAR(allSeconds, (426 + 3 * 252) * 0.002, 1e-6);
@@ -133,13 +129,13 @@ TEST_F(Loading, DrawsTheOutlineGrowingAndThenTheTownPoints) {
     int litWhileReading = -1;
     sim.after(0.4, [&] { litWhileReading = litPixels(display); });
 
-    loadBorder(sim.program);
+    sim.loadBorder();
     const std::vector<std::uint8_t> outline = display.pixels;
     for (int i = 1; i <= borderPointCount; ++i) EXPECT_EQ(outline[pixelIndex(state.border[static_cast<std::size_t>(i)])], 1) << "point " << i;
     EXPECT_GT(litWhileReading, 0);
     EXPECT_LT(litWhileReading, litPixels(display));
 
-    loadTowns(sim.program);
+    sim.loadTowns();
     std::vector<std::uint8_t> expected = outline;
     for (int i = 1; i <= townCount; ++i) expected[pixelIndex(state.towns[static_cast<std::size_t>(i)].position)] = 1;
     EXPECT_EQ(display.pixels, expected) << "the outline and one pixel for each town, nothing else";

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/program.h"
-#include "mapdata/loading.h"
 #include "machines/sim/sim_machine.h"
-#include "services/services.h"
+#include "mapdata/data_reader.h"
+#include "mapdata/loading.h"
 #include "screen_test_support.h"
+#include "services/services.h"
 #include "support/display_modes.h"
 
 namespace korval {
@@ -19,11 +19,12 @@ TEST(ScreenOutline, TheBorderCoversItsPixelExtents) {
     for (const Case c : {Case{mode720x348, 117, 69, 608, 313}, Case{mode640x200, 104, 40, 540, 180}}) {
         SimMachine machine(SimSettings{.graphicsModes = {DisplayMode::graphics640x200, DisplayMode::graphics720x348}});
         Services services(machine);
-        Program program(services);
-        program.screen.setDisplayMode(c.mode);
-        program.screen.setWorldWindow({160, 5210}, {730, 4920}, YAxis::up);
-        loadBorder(program);
-        const auto b = testing::litBounds(program.screen.display());
+        services.screen.setDisplayMode(c.mode);
+        services.screen.setWorldWindow({160, 5210}, {730, 4920}, YAxis::up);
+        DataReader data(builtInDataText());
+        BorderTable border{};
+        loadBorder({data, services.screen, services.clock}, border);
+        const auto b = testing::litBounds(services.screen.display());
         EXPECT_EQ(b.left, c.left) << c.mode;
         EXPECT_EQ(b.top, c.top) << c.mode;
         EXPECT_EQ(b.right, c.right) << c.mode;

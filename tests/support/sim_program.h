@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
 #include "display/graphics_startup.h"
+#include "machines/sim/sim_machine.h"
+#include "mapdata/data_reader.h"
 #include "mapdata/loading.h"
 #include "platform/pc_keys.h"
-#include "machines/sim/sim_machine.h"
 #include "services/services.h"
+#include "state/program.h"
 
 namespace korval::testing {
 
@@ -37,8 +38,15 @@ public:
     // What the program does before its title screen, and the tables it loads under it.
     void startGraphicsAndLoad() {
         startGraphics(program);
-        loadBorder(program);
-        loadTowns(program);
+        loadTables();
+    }
+    // What the loading of the tables works with on this machine, over one reading of the data text.
+    TableLoading loading() { return {data, services.screen, services.clock}; }
+    void loadBorder() { korval::loadBorder(loading(), program.state.border); }
+    void loadTowns() { korval::loadTowns(loading(), program.state.towns, program.state.groupCount); }
+    void loadTables() {
+        loadBorder();
+        loadTowns();
     }
 
     // Runs `action` at the first poll at or after `seconds` of virtual time from now.
@@ -81,6 +89,7 @@ public:
     SimMachine machine;
     Services services;
     Program program;
+    DataReader data{builtInDataText()};
 
 private:
     std::multimap<double, std::function<void()>> actions_;

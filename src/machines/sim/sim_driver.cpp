@@ -202,8 +202,16 @@ void SimDriver::typeKeys(std::string_view arguments) {
         }
         keys.push_back(std::move(*key));
     }
-    for (const auto& key : keys) machine_.type(key);
-    reply("\"ok\":true");
+    std::size_t taken = 0;
+    for (const auto& key : keys) {
+        if (machine_.type(key)) ++taken;
+    }
+    const std::string takenMember = "\"taken\":" + std::to_string(taken);
+    if (taken < keys.size()) {
+        reply("\"ok\":false," + takenMember + ",\"error\":\"keyboard buffer full\"");
+    } else {
+        reply("\"ok\":true," + takenMember);
+    }
 }
 
 void SimDriver::replyState() {

@@ -6,12 +6,11 @@
 #include <ostream>
 #include <string>
 
-#include "app/program.h"
 #include "app/run_program.h"
 #include "machines/sim/sim_driver.h"
 #include "machines/sim/sim_json.h"
 #include "machines/sim/sim_machine.h"
-#include "services/services.h"
+#include "state/program.h"
 
 namespace korval {
 
@@ -26,13 +25,39 @@ inline std::string stateMembers(const ProgramState& state) {
            member("targetY", state.targetY) + "," + member("eligibleTowns", state.eligibleTowns);
 }
 
+// Keeps the program in view for the commands: its state for `state`, and its screen on the
+// machine's display for `text` and `pixels`. Before the program starts they show what it starts
+// with (a blank text screen), and once it has ended what it left.
+class SimSession final : public ProgramWatcher {
+public:
+    explicit SimSession(SimMachine& machine) : machine_(machine) {
+        for (auto& row : lastScreen_.textCells) row.fill(' ');
+        machine_.attachDisplay(lastScreen_);
+    }
+
+    void started(const Program& program) override { running_ = &program; }
+    void ended(const Program& program, int /*status*/) override {
+        lastState_ = program.state;
+        lastScreen_ = program.screen.display();
+        machine_.attachDisplay(lastScreen_);
+        running_ = nullptr;
+    }
+
+    const ProgramState& state() const { return running_ ? running_->state : lastState_; }
+
+private:
+    SimMachine& machine_;
+    const Program* running_ = nullptr;
+    ProgramState lastState_;
+    DisplaySurface lastScreen_;
+};
+
 // Runs the program on a machine with these settings, driven by the commands until they end.
 inline void runSimulator(const SimSettings& settings, std::istream& commands, std::ostream& replies) {
     SimMachine machine(settings);
-    Services services(machine);
-    Program program(services);
-    SimDriver driver(machine, commands, replies, [&program] { return stateMembers(program.state); });
-    driver.run([&program] { return runProgram(program); });
+    SimSession session(machine);
+    SimDriver driver(machine, commands, replies, [&session] { return stateMembers(session.state()); });
+    driver.run([&machine, &session] { return runProgram(machine, &session); });
 }
 
 }  // namespace korval

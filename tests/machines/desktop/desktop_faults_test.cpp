@@ -17,7 +17,6 @@
 
 #include "sdl_events.h"
 
-#include "app/program.h"
 #include "app/run_program.h"
 #include "machines/desktop/local_clock.h"
 #include "machines/desktop/sdl_machine.h"

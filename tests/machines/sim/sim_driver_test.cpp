@@ -69,7 +69,7 @@ TEST(SimDriver, TheProgramIsPausedBetweenCommandsAndRunsOnlyInsideRun) {
     const auto replies = run.drive("state\nkey 1 esc\nrun 0.5\nstate\nrun 0.5\nstate\n");
     ASSERT_EQ(replies.size(), 6u);
     EXPECT_EQ(replies[0], R"({"ok":true,"t":0,"mode":3,"progress":0})");
-    EXPECT_EQ(replies[1], R"({"ok":true})");
+    EXPECT_EQ(replies[1], R"({"ok":true,"taken":2})");
     EXPECT_EQ(replies[2], R"({"ok":true,"t":0.5})");
     EXPECT_EQ(replies[3], R"({"ok":true,"t":0.5,"mode":3,"progress":0})");
     EXPECT_EQ(replies[4], R"({"ok":true,"t":1})");
@@ -130,7 +130,7 @@ TEST(SimDriver, AfterTheEndEveryReplySaysSoWithTheExitStatus) {
     EXPECT_EQ(replies[2], R"({"ok":true,"t":12,"ended":true,"exit":7})");
     EXPECT_EQ(replies[3], R"({"ok":false,"t":12,"error":"ended","ended":true,"exit":7})");
     EXPECT_EQ(replies[4], R"({"ok":false,"t":12,"error":"ended","ended":true,"exit":7})");
-    EXPECT_EQ(replies[5], R"({"ok":true,"ended":true,"exit":7})");
+    EXPECT_EQ(replies[5], R"({"ok":true,"taken":1,"ended":true,"exit":7})");
     EXPECT_EQ(replies[6], R"({"ok":false,"error":"unknown command: bogus","ended":true,"exit":7})");
     EXPECT_EQ(replies[7], R"({"ok":true,"tones":[[2,440,1.5]],"ended":true,"exit":7})");
 }
@@ -172,12 +172,25 @@ TEST(SimDriver, BadCommandsAnswerAnErrorAndChangeNothing) {
     }
 }
 
+// The reply counts the keys the 15-key buffer took; one dropped key makes the command fail.
 TEST(SimDriver, EveryKeyInALineIsTypedAndAFullBufferDropsTheRest) {
-    ScriptedRun run;
-    const auto replies = run.drive("key 1 2 3 4 5 6 7 8 9 0 a b c d e f g\r\n");
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0], R"({"ok":true})");
-    EXPECT_EQ(run.machine.keysWaiting(), 15u);
+    struct Case {
+        std::string commands;
+        std::vector<std::string> replies;
+    };
+    const Case cases[] = {
+        {"key 1 2 3 4 5 6 7 8 9 0 a b c d e\r\n", {R"({"ok":true,"taken":15})"}},
+        {"key 1 2 3 4 5 6 7 8 9 0 a b c d e f g\r\n", {R"({"ok":false,"taken":15,"error":"keyboard buffer full"})"}},
+        {"key 1 2 3 4 5 6 7 8 9 0\nkey a b c d e f\nkey g\n",
+         {R"({"ok":true,"taken":10})", R"({"ok":false,"taken":5,"error":"keyboard buffer full"})",
+          R"({"ok":false,"taken":0,"error":"keyboard buffer full"})"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRun run;
+        EXPECT_EQ(run.drive(c.commands), c.replies) << c.commands;
+        EXPECT_EQ(run.machine.keysWaiting(), 15u) << c.commands;
+        EXPECT_EQ(run.machine.takeKey(), "1") << c.commands;
+    }
 }
 
 TEST(SimDriver, PixelsWritesTheFrameBufferAndRepliesItsSize) {

@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machines/sim/soak_pictures.h"
+#include "machines/sim/soak_run.h"
+#include "support/display_modes.h"
+
 namespace korval {
 namespace {
 
@@ -34,6 +43,148 @@ TEST(Soak, ASeedReplaysTheSameSession) {
     EXPECT_EQ(first.games, 2u);
     EXPECT_EQ(first.keysTyped, second.keysTyped);
     EXPECT_EQ(first.virtualSeconds, second.virtualSeconds);
+}
+
+// A run with sessions that play what they are asked, the plans they were given, and its report.
+struct StandInRun {
+    explicit StandInRun(const SoakOptions& options) {
+        status = runSoak(options, [this](const SoakPlan& plan) {
+            plans.push_back(plan);
+            SoakFigures figures;
+            figures.games = static_cast<std::uint64_t>(plan.games);
+            return figures;
+        }, report);
+    }
+    std::uint64_t games() const {
+        return std::accumulate(plans.begin(), plans.end(), std::uint64_t{0}, [](std::uint64_t n, const SoakPlan& p) { return n + p.games; });
+    }
+
+    std::vector<SoakPlan> plans;
+    std::ostringstream report;
+    int status = -1;
+};
+
+// A run plays the games asked for: the first session is the heap check's long one, cut short when
+// the run asks for fewer games, and no later session goes past the run's games.
+TEST(SoakRun, PlaysExactlyTheGamesAskedFor) {
+    struct Case {
+        std::uint64_t games;
+        std::uint64_t heapGames;
+        int firstSession;
+    };
+    for (const Case c : {Case{3, 1000, 3}, Case{1000, 1000, 1000}, Case{1003, 1000, 1000}, Case{50, 20, 20}, Case{1, 0, 1}}) {
+        SoakOptions options;
+        options.games = c.games;
+        options.heapGames = c.heapGames;
+        const StandInRun run(options);
+        const std::string label = std::to_string(c.games) + " games, " + std::to_string(c.heapGames) + " for the heap";
+        EXPECT_EQ(run.status, 0) << label;
+        EXPECT_EQ(run.games(), c.games) << label;
+        ASSERT_FALSE(run.plans.empty()) << label;
+        EXPECT_EQ(run.plans[0].games, c.firstSession) << label;
+        EXPECT_EQ(run.plans[0].seed, soakSessionSeed(1, 0)) << label;
+        EXPECT_NE(run.report.str().find("games played: " + std::to_string(c.games) + " ("), std::string::npos) << run.report.str();
+    }
+    SoakOptions spread;
+    spread.games = 400;
+    spread.heapGames = 0;
+    const StandInRun run(spread);
+    for (std::size_t i = 0; i < run.plans.size(); ++i) {
+        EXPECT_EQ(run.plans[i].seed, soakSessionSeed(1, i));
+        EXPECT_GE(run.plans[i].games, 1);
+        EXPECT_LE(run.plans[i].games, 8);
+    }
+    EXPECT_EQ(run.games(), 400u);
+}
+
+TEST(SoakRun, AReplayPlaysTheOneSessionItNames) {
+    const auto options = parseSoakOptions({"--seed", "77", "--session-games", "5", "--games", "1"});
+    ASSERT_TRUE(options.has_value());
+    const StandInRun run(*options);
+    ASSERT_EQ(run.plans.size(), 1u);
+    EXPECT_EQ(run.plans[0].seed, 77u);
+    EXPECT_EQ(run.plans[0].games, 5);
+}
+
+TEST(SoakRun, ABreachStopsTheRunAndSaysHowToReplayIt) {
+    SoakOptions options;
+    options.games = 100;
+    options.heapGames = 0;
+    std::ostringstream report;
+    int sessions = 0;
+    const int status = runSoak(options, [&sessions](const SoakPlan& plan) -> SoakFigures {
+        if (++sessions == 3) throw SoakBreach{"seed " + std::to_string(plan.seed) + ": the cursor ran away"};
+        SoakFigures figures;
+        figures.games = static_cast<std::uint64_t>(plan.games);
+        return figures;
+    }, report);
+    const std::string seed = std::to_string(soakSessionSeed(1, 2));
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(sessions, 3);
+    EXPECT_EQ(report.str().rfind("BREACH: seed " + seed + ": the cursor ran away\n  replay: korval-soak --seed " + seed +
+                                 " --session-games ", 0), 0u) << report.str();
+    EXPECT_NE(report.str().find("sessions: 2\n"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("breaches: 1\n"), std::string::npos) << report.str();
+}
+
+TEST(SoakRun, OptionsNeedAKnownNameAndANumber) {
+    EXPECT_TRUE(parseSoakOptions({}).has_value());
+    const auto options = parseSoakOptions({"--games", "12", "--run-seed", "4", "--heap-games", "0"});
+    ASSERT_TRUE(options.has_value());
+    EXPECT_EQ(options->games, 12u);
+    EXPECT_EQ(options->runSeed, 4u);
+    EXPECT_EQ(options->heapGames, 0u);
+    EXPECT_FALSE(options->replay);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--games"}, {"--games", "many"}, {"--games", "-1"},
+                                               {"--bogus", "1"}, {"12"}}) {
+        EXPECT_FALSE(parseSoakOptions(bad).has_value()) << bad[0];
+    }
+}
+
+// The picture checks find a mark left outside the fields, and a field that does not show its text.
+TEST(SoakPictures, FindAMarkOutsideTheFieldsAndAFieldNotShowingItsText) {
+    DisplaySurface picture;
+    picture.mode = mode640x200;
+    picture.width = 640;
+    picture.height = 200;
+    picture.pixels.assign(640 * 200, 0);
+    for (auto& row : picture.textCells) row.fill(' ');
+    const std::vector<std::uint8_t> fresh = picture.pixels;
+    const TextField field{2, 3, 4};  // pixels x 16 to 31, y 8 to 15
+
+    EXPECT_EQ(changeOutsideFields(picture, fresh, {&field, 1}), std::nullopt);
+    EXPECT_EQ(fieldNotShowingItsText(picture, {&field, 1}), std::nullopt);
+
+    DisplaySurface markedInField = picture;
+    markedInField.pixels[10 * 640 + 20] = 1;
+    EXPECT_EQ(changeOutsideFields(markedInField, fresh, {&field, 1}), std::nullopt);
+    EXPECT_EQ(fieldNotShowingItsText(markedInField, {&field, 1}),
+              "row 2 column 3 (\" \") does not show its character: pixel (20, 10)");
+
+    DisplaySurface markedOutside = picture;
+    markedOutside.pixels[10 * 640 + 32] = 1;
+    EXPECT_EQ(changeOutsideFields(markedOutside, fresh, {&field, 1}), "pixel (32, 10) differs from the fresh map screen");
+}
+
+// Taking a sprite off a copy restores the picture from before it was put, and leaves the original.
+TEST(SoakPictures, ASpriteTakenOffACopyLeavesThePictureBeneath) {
+    SimMachine machine(SimSettings{.graphicsModes = {DisplayMode::graphics640x200}});
+    Services services(machine);
+    Screen& screen = services.screen;
+    screen.setDisplayMode(mode640x200);
+    screen.setWorldWindow({0, 0}, {639, 199}, YAxis::down);
+    screen.drawLine({0, 0}, {639, 199});
+    screen.drawCircle({100, 50}, 4);
+    SpriteImage dot;
+    screen.captureImage({96, 46}, {104, 54}, dot);
+    const std::vector<std::uint8_t> beneath = screen.display().pixels;
+    screen.putImage({300, 90}, dot);
+    const DisplaySurface shown = screen.display();
+
+    const DisplaySurface copy = withSpriteTakenOff(shown, screen.toPixel({300, 90}), dot);
+    EXPECT_EQ(copy.pixels, beneath);
+    EXPECT_EQ(shown.pixels, screen.display().pixels);
+    EXPECT_NE(shown.pixels, beneath);
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #pragma once
-// The program-wide state, alive for the whole run, and the context every screen takes.
+// The program-wide state, alive for the whole run.
 
 #include <cstdint>
 #include <string>
 
-#include "mapdata/data_reader.h"
 #include "mapdata/tables.h"
 #include "services/screen.h"
-#include "services/services.h"
 
 namespace korval {
 
@@ -37,26 +35,6 @@ struct ProgramState {
 
     SpriteImage cursorSprite;
     SpriteImage townDotSprite;
-};
-
-// What a screen works with: the state and the services. Screens take this and nothing else.
-struct Program {
-    explicit Program(Services& machineServices)
-        : services(machineServices),
-          screen(machineServices.screen),
-          keyboard(machineServices.keyboard),
-          clock(machineServices.clock),
-          tones(machineServices.tones),
-          random(machineServices.random) {}
-
-    ProgramState state;
-    DataReader data{builtInDataText()};
-    Services& services;
-    Screen& screen;
-    Keyboard& keyboard;
-    Clock& clock;
-    Tones& tones;
-    Random& random;
 };
 
 }  // namespace korval
