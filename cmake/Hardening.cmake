@@ -27,6 +27,7 @@ if(KORVAL_HARDENING)
     set(CMAKE_CXX_FLAGS "-fstack-protector-strong ${CMAKE_CXX_FLAGS}")
   endif()
 
+  set(korval_optimised_configs Release,RelWithDebInfo,MinSizeRel)
   # _FORTIFY_SOURCE works only when optimising (the C library warns otherwise), stands in the way
   # of the sanitizers' own checks, and is left to the user or the compiler where either sets it
   # (some compilers define it themselves whenever they optimise).
@@ -40,7 +41,7 @@ if(KORVAL_HARDENING)
   cmake_pop_check_state()
   if(NOT KORVAL_SANITIZE AND NOT KORVAL_COMPILER_FORTIFIES
      AND NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE|-fsanitize")
-    add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    add_compile_definitions($<$<CONFIG:${korval_optimised_configs}>:_FORTIFY_SOURCE=2>)
   endif()
 
   # The web build links no ELF programs, and these options mean nothing to its linker.
@@ -49,7 +50,7 @@ if(KORVAL_HARDENING)
     if(KORVAL_HAS_RELRO_NOW)
       set(CMAKE_EXE_LINKER_FLAGS "-Wl,-z,relro -Wl,-z,now ${CMAKE_EXE_LINKER_FLAGS}")
     endif()
-    if(NOT DEFINED CMAKE_POSITION_INDEPENDENT_CODE)
+    if(NOT DEFINED CMAKE_POSITION_INDEPENDENT_CODE AND NOT "${CMAKE_CXX_FLAGS} ${CMAKE_EXE_LINKER_FLAGS}" MATCHES "-no-pie|-fno-pie|-fno-PIE")
       check_pie_supported(LANGUAGES CXX)
       if(CMAKE_CXX_LINK_PIE_SUPPORTED)
         set(CMAKE_POSITION_INDEPENDENT_CODE ON)

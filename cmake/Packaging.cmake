@@ -155,7 +155,12 @@ if(KORVAL_TESTS AND KORVAL_PACKAGING_TESTS)
   add_test(NAME packaging.package_contents
            COMMAND ${korval_packaging_tests}/check-package.sh ${korval_test_package_dir} ${PROJECT_VERSION} ${korval_icon_sizes})
   add_test(NAME packaging.lintian COMMAND ${korval_packaging_tests}/check-lintian.sh ${korval_test_package_dir})
-  add_test(NAME packaging.hardening COMMAND ${korval_packaging_tests}/check-hardening.sh ${korval_test_package_dir})
+  # The hardened defaults, and _FORTIFY_SOURCE only where the build optimises.
+  if(KORVAL_HARDENING AND NOT KORVAL_SANITIZE)
+    add_test(NAME packaging.hardening
+             COMMAND ${korval_packaging_tests}/check-hardening.sh ${korval_test_package_dir}
+                     $<$<NOT:$<CONFIG:${korval_optimised_configs}>>:--nofortify>)
+  endif()
   set_tests_properties(packaging.build_package PROPERTIES FIXTURES_SETUP korval_package)
   set_tests_properties(packaging.package_contents packaging.lintian packaging.hardening
                        PROPERTIES FIXTURES_REQUIRED korval_package SKIP_RETURN_CODE 77)
