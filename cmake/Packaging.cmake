@@ -149,22 +149,22 @@ if(KORVAL_TESTS AND KORVAL_PACKAGING_TESTS)
   add_test(NAME packaging.dist COMMAND ${korval_packaging_tests}/check-dist.sh ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
   set_tests_properties(packaging.dist PROPERTIES SKIP_RETURN_CODE 77)
 
-  # One package, built once, checked three ways.
+  # One package, built once, for every check that looks at it.
   set(korval_test_package_dir ${CMAKE_BINARY_DIR}/package-test)
   add_test(NAME packaging.build_package COMMAND ${korval_packaging_tests}/build-package.sh ${CMAKE_BINARY_DIR} ${korval_test_package_dir})
   add_test(NAME packaging.package_contents
            COMMAND ${korval_packaging_tests}/check-package.sh ${korval_test_package_dir} ${PROJECT_VERSION} ${korval_icon_sizes})
   add_test(NAME packaging.lintian COMMAND ${korval_packaging_tests}/check-lintian.sh ${korval_test_package_dir})
+  set(korval_package_checks packaging.package_contents packaging.lintian)
   # The hardened defaults, and _FORTIFY_SOURCE only where the build optimises.
   if(KORVAL_HARDENING AND NOT KORVAL_SANITIZE)
     add_test(NAME packaging.hardening
              COMMAND ${korval_packaging_tests}/check-hardening.sh ${korval_test_package_dir}
                      $<$<NOT:$<CONFIG:${korval_optimised_configs}>>:--nofortify>)
+    list(APPEND korval_package_checks packaging.hardening)
   endif()
   set_tests_properties(packaging.build_package PROPERTIES FIXTURES_SETUP korval_package)
-  set_tests_properties(packaging.package_contents packaging.lintian packaging.hardening
-                       PROPERTIES FIXTURES_REQUIRED korval_package SKIP_RETURN_CODE 77)
-  # Where the package puts each kind of file, for the checks that look inside it.
-  set_tests_properties(packaging.package_contents packaging.hardening PROPERTIES ENVIRONMENT
+  # The checks learn where the package puts each kind of file.
+  set_tests_properties(${korval_package_checks} PROPERTIES FIXTURES_REQUIRED korval_package SKIP_RETURN_CODE 77 ENVIRONMENT
     "KORVAL_BINDIR=usr/${korval_package_bindir};KORVAL_MANDIR=usr/${CMAKE_INSTALL_MANDIR};KORVAL_DATADIR=usr/${CMAKE_INSTALL_DATADIR};KORVAL_DOCDIR=usr/${CMAKE_INSTALL_DOCDIR}")
 endif()
