@@ -11,11 +11,8 @@ if ! git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-status=0
-fail() {
-  echo "$*" >&2
-  status=1
-}
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 tarball=$work/first/korval-$version.tar.gz
 make -s -C "$source_dir" dist DIST_REF=HEAD DIST_DIR="$work/first" >/dev/null
@@ -36,4 +33,4 @@ if make -s -C "$source_dir" dist DIST_REF=v0-no-such-tag DIST_DIR="$work/none" 2
   fail "make dist packed a tag that is not there"
 fi
 grep -q "no v0-no-such-tag to pack" "$work/refused.txt" || fail "make dist said: $(cat "$work/refused.txt")"
-exit $status
+exit "$status"

@@ -3,11 +3,8 @@
 # describes.
 #   check-help.sh PROGRAM MAN_PAGE [PROGRAM MAN_PAGE]...
 set -euo pipefail
-status=0
-fail() {
-  echo "$*" >&2
-  status=1
-}
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 options_in() { grep -oE -- '(^|[^a-z\\-])-(-[a-z][a-z-]*|[a-z])\b' | grep -oE -- '-(-[a-z][a-z-]*|[a-z])$' | sort -u; }
 while [ $# -ge 2 ]; do
   program=$1
@@ -19,6 +16,6 @@ while [ $# -ge 2 ]; do
   described=$(sed -n '/^\.SH OPTIONS/,/^\.SH /{/^\.TP/{n;p}}' "$page" | sed 's/\\-/-/g' | options_in)
   listed=$(options_in <<<"$help")
   [ -n "$described" ] || fail "$page describes no options"
-  [ "$described" = "$listed" ] || fail "$(basename "$program"): the help lists $(echo $listed), the man page $(echo $described)"
+  [ "$described" = "$listed" ] || fail "$(basename "$program"): the help lists ${listed//$'\n'/ }, the man page ${described//$'\n'/ }"
 done
-exit $status
+exit "$status"

@@ -17,12 +17,8 @@ if [ ! -f "$deb" ]; then
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-status=0
-fail() {
-  echo "$*" >&2
-  status=1
-}
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 for field in Package:korval "Version:$version" "Architecture:$arch" Section:games; do
   name=${field%%:*}
@@ -83,4 +79,4 @@ done
 cmp -s "$root/$KORVAL_DATADIR/icons/hicolor/${icon_sizes[0]}x${icon_sizes[0]}/apps/korval.png" \
   "$root/$KORVAL_DATADIR/icons/hicolor/${icon_sizes[-1]}x${icon_sizes[-1]}/apps/korval.png" &&
   fail "the icons of all sizes are one file"
-exit $status
+exit "$status"

@@ -7,11 +7,8 @@ version=$1
 date=$2
 source_dir=$3
 shift 3
-status=0
-fail() {
-  echo "$*" >&2
-  status=1
-}
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 for program in "$@"; do
   expected="$(basename "$program") $version"
   printed=$("$program" --version)
@@ -21,4 +18,4 @@ debian_entry=$(head -n 1 "$source_dir/debian/changelog")
 [[ "$debian_entry" == "korval ($version) "* ]] || fail "debian/changelog begins '$debian_entry', not with version $version"
 newest=$(grep -m 1 '^## ' "$source_dir/CHANGELOG.md")
 [ "$newest" = "## $version ($date)" ] || fail "CHANGELOG.md's newest entry is '$newest', not '## $version ($date)'"
-exit $status
+exit "$status"
