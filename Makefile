@@ -98,3 +98,19 @@ fuzz:
 SOAK_GAMES ?= 10000
 soak: build
 	$(BUILD_DIR)/korval-soak --games $(SOAK_GAMES)
+
+# The release tarball, $(DIST_DIR)/korval-<version>.tar.gz: every file git tracks in the release's
+# tag, v<version> (DIST_REF=... packs another commit), each dated by that commit, compressed
+# without a name or a time of its own, so that the same commit always gives the same tarball.
+DIST_DIR ?= $(BUILD_DIR)
+DIST_VERSION_OF = sed -n 's/^project(korval VERSION \([0-9.]*\).*/\1/p'
+DIST_REF ?= v$(shell $(DIST_VERSION_OF) CMakeLists.txt)
+.PHONY: dist
+dist:
+	@git rev-parse -q --verify '$(DIST_REF)^{commit}' >/dev/null || \
+		{ echo "make dist: there is no $(DIST_REF) to pack; tag the release, or name a commit: make dist DIST_REF=HEAD" >&2; exit 1; }
+	@version=$$(git show '$(DIST_REF):CMakeLists.txt' | $(DIST_VERSION_OF)) && [ -n "$$version" ] && \
+		mkdir -p '$(DIST_DIR)' && \
+		git -c tar.tar.gz.command='gzip -9n' archive --format=tar.gz --prefix="korval-$$version/" \
+			-o "$(DIST_DIR)/korval-$$version.tar.gz" '$(DIST_REF)' && \
+		echo "$(DIST_DIR)/korval-$$version.tar.gz"

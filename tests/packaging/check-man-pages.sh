@@ -14,4 +14,4 @@ for page in "$@"; do
     status=1
   fi
 done
-exit $status
+exit "$status"

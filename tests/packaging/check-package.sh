@@ -1,32 +1,24 @@
 #!/usr/bin/env bash
-# Builds the Debian package from an already built tree, in a folder of its own, and checks its
-# name, its fields and that it holds every file an install puts in place.
-#   check-package.sh BUILD_DIR VERSION ICON_SIZE...
+# The Debian package has its name, its fields and every file an install puts in place, laid out
+# the way Debian lays out a game.
+#   check-package.sh PACKAGE_DIR VERSION ICON_SIZE...
+# KORVAL_BINDIR, KORVAL_MANDIR, KORVAL_DATADIR and KORVAL_DOCDIR name the package's folders.
 set -euo pipefail
-build_dir=$1
+package_dir=$1
 version=$2
 shift 2
 icon_sizes=("$@")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-cpack --config "$build_dir/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 || {
-  cat "$work/cpack.log" >&2
-  exit 1
-}
 arch=$(dpkg --print-architecture)
-deb="$work/korval_${version}_${arch}.deb"
+deb="$package_dir/korval_${version}_${arch}.deb"
 if [ ! -f "$deb" ]; then
-  echo "no $(basename "$deb"); cpack made: $(cd "$work" && ls ./*.deb 2>/dev/null)" >&2
+  echo "no $(basename "$deb"); cpack made: $(cd "$package_dir" && ls ./*.deb 2>/dev/null)" >&2
   exit 1
 fi
-
-status=0
-fail() {
-  echo "$*" >&2
-  status=1
-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# shellcheck source=checks.sh
+. "$(dirname "$0")/checks.sh"
 
 for field in Package:korval "Version:$version" "Architecture:$arch" Section:games; do
   name=${field%%:*}
@@ -37,32 +29,54 @@ for library in libc6 libstdc++6 libsdl2 zlib1g; do
   [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
+doc=$KORVAL_DOCDIR
 expected=(
-  usr/bin/korval
-  usr/bin/korval-sim
-  usr/share/applications/korval.desktop
-  usr/share/man/man6/korval.6
-  usr/share/man/man6/korval-sim.6
-  usr/share/metainfo/nl.korval.Korval.metainfo.xml
-  usr/share/doc/korval/README.md
+  "$KORVAL_BINDIR/korval"
+  "$KORVAL_BINDIR/korval-sim"
+  "$KORVAL_DATADIR/applications/korval.desktop"
+  "$KORVAL_MANDIR/man6/korval.6.gz"
+  "$KORVAL_MANDIR/man6/korval-sim.6.gz"
+  "$KORVAL_DATADIR/metainfo/nl.korval.Korval.metainfo.xml"
+  "$doc/README.md"
+  "$doc/CHANGELOG.md"
+  "$doc/copyright"
+  "$doc/changelog.gz"
 )
 # The pictures the README shows lie beside it.
 readme_pictures=$(grep -o 'docs/screens/[A-Za-z0-9_-]*\.png' "$(dirname "$0")/../../README.md" | sort -u)
-for picture in $readme_pictures; do expected+=("usr/share/doc/korval/$picture"); done
-for size in "${icon_sizes[@]}"; do expected+=("usr/share/icons/hicolor/${size}x${size}/apps/korval.png"); done
+for picture in $readme_pictures; do expected+=("$doc/$picture"); done
+for size in "${icon_sizes[@]}"; do expected+=("$KORVAL_DATADIR/icons/hicolor/${size}x${size}/apps/korval.png"); done
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }' | sed 's|^\./||')
 for file in "${expected[@]}"; do
   grep -qxF "$file" <<<"$contents" || fail "the package lacks /$file"
 done
 
-dpkg-deb -x "$deb" "$work/root"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
 for program in korval korval-sim; do
-  [ -x "$work/root/usr/bin/$program" ] || fail "/usr/bin/$program is not executable"
+  [ -x "$root/$KORVAL_BINDIR/$program" ] || fail "/$KORVAL_BINDIR/$program is not executable"
+  if readelf -S -W "$root/$KORVAL_BINDIR/$program" | grep -qE ' \.(comment|symtab) '; then
+    fail "/$KORVAL_BINDIR/$program keeps its symbols or the compiler's notes"
+  fi
 done
+# The menu entry starts the program by name, from the PATH every user on Debian has.
+exec_line=$(sed -n 's/^Exec=//p' "$root/$KORVAL_DATADIR/applications/korval.desktop")
+[ -x "$root/$KORVAL_BINDIR/${exec_line%% *}" ] || fail "the menu entry runs '$exec_line', not a program in /$KORVAL_BINDIR"
+if [ -f /etc/login.defs ]; then
+  user_path=$(sed -n 's/^ENV_PATH[[:space:]]*PATH=//p' /etc/login.defs)
+  [[ ":$user_path:" == *":/$KORVAL_BINDIR:"* ]] || fail "/$KORVAL_BINDIR is not on the users' PATH ($user_path)"
+fi
+# Compressed as Debian compresses: at the best ratio, without a name or a time inside.
+for file in "$KORVAL_MANDIR/man6/korval.6.gz" "$KORVAL_MANDIR/man6/korval-sim.6.gz" "$doc/changelog.gz"; do
+  gzip -dc "$root/$file" | gzip -9n | cmp -s - "$root/$file" || fail "/$file is not compressed with gzip -9n"
+done
+gzip -dc "$root/$doc/changelog.gz" | cmp -s - "$(dirname "$0")/../../debian/changelog" ||
+  fail "/$doc/changelog.gz is not debian/changelog"
 for size in "${icon_sizes[@]}"; do
-  icon="$work/root/usr/share/icons/hicolor/${size}x${size}/apps/korval.png"
+  icon="$root/$KORVAL_DATADIR/icons/hicolor/${size}x${size}/apps/korval.png"
   [[ "$(file -b "$icon")" == "PNG image data, $size x $size, 8-bit/color RGBA"* ]] || fail "$icon: $(file -b "$icon")"
 done
-cmp -s "$work/root/usr/share/icons/hicolor/32x32/apps/korval.png" "$work/root/usr/share/icons/hicolor/256x256/apps/korval.png" &&
+cmp -s "$root/$KORVAL_DATADIR/icons/hicolor/${icon_sizes[0]}x${icon_sizes[0]}/apps/korval.png" \
+  "$root/$KORVAL_DATADIR/icons/hicolor/${icon_sizes[-1]}x${icon_sizes[-1]}/apps/korval.png" &&
   fail "the icons of all sizes are one file"
-exit $status
+exit "$status"

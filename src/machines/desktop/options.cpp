@@ -56,7 +56,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& arguments) {
             value = arguments[++i];
         }
 
-        if (name == "--help") {
+        if (name == "--help" || name == "-h") {
             parsed.action = ParsedOptions::Action::showHelp;
         } else if (name == "--version") {
             parsed.action = ParsedOptions::Action::showVersion;
@@ -87,7 +87,7 @@ std::string usageText() {
            "  --fullscreen                   start in full screen (Alt+Enter or F11 switches)\n"
            "  --mute                         no sound\n"
            "  --version                      print the version and exit\n"
-           "  --help                         print this help and exit\n";
+           "  --help, -h                     print this help and exit\n";
 }
 
 std::string versionText() { return std::string("korval ") + KORVAL_VERSION + "\n"; }

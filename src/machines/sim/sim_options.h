@@ -10,7 +10,7 @@
 namespace korval {
 
 inline constexpr const char* simUsage =
-    "usage: korval-sim [--screen 720x348|640x200|none] [--clock S] [--poll-us N] | --version | --help\n"
+    "usage: korval-sim [--screen 720x348|640x200|none] [--clock S] [--poll-us N] | --version | --help | -h\n"
     "  --screen   the display: 720x348 offers mode 3 (the default), 640x200 only mode 2,\n"
     "             none no graphics mode\n"
     "  --clock    the clock reading at start, seconds since midnight (default 36000)\n"

@@ -128,7 +128,7 @@ TEST(KorvalProgram, SaysSoWhenTheDisplayHasNoGraphicsMode) {
 TEST(KorvalProgram, AnswersVersionAndHelp) {
     Korval version({"--version"});
     EXPECT_EQ(version.waitForEnd(std::chrono::seconds(10)), 0);
-    EXPECT_EQ(version.output(), "korval 1.0.0\n");
+    EXPECT_EQ(version.output(), "korval " KORVAL_VERSION "\n");
     Korval help({"--help"});
     EXPECT_EQ(help.waitForEnd(std::chrono::seconds(10)), 0);
     EXPECT_NE(help.output().find("--phosphor white|green|amber"), std::string::npos);

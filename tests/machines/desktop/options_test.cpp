@@ -28,6 +28,7 @@ TEST(DesktopOptions, ReadsEveryOption) {
     EXPECT_EQ(parseOptions({"--screen=none"}).options.graphics, std::nullopt);
     EXPECT_EQ(parseOptions({"--phosphor", "green"}).options.phosphor, Phosphor::green);
     EXPECT_EQ(parseOptions({"--help"}).action, Action::showHelp);
+    EXPECT_EQ(parseOptions({"-h"}).action, Action::showHelp);
     EXPECT_EQ(parseOptions({"--version"}).action, Action::showVersion);
 }
 
@@ -55,7 +56,7 @@ TEST(DesktopOptions, UsageListsEveryOption) {
     for (const char* option : {"--screen", "--phosphor", "--fullscreen", "--mute", "--version", "--help"}) {
         EXPECT_NE(usageText().find(option), std::string::npos) << option;
     }
-    EXPECT_TRUE(versionText().starts_with("korval 1."));
+    EXPECT_EQ(versionText(), "korval " KORVAL_VERSION "\n");
 }
 
 }  // namespace
