@@ -93,6 +93,7 @@ async function desktopLatency() {
 async function desktopIdleOnly() {
   const korval = await desktop.startKorval(tools, options.korvalArgs);
   const floor = await desktop.startFloor(tools, korval.window);
+  results.window = korval.window;
   try {
     await desktop.waitForMenu(korval);
     progress(`desktop: idle in the menu, ${options.seconds} s`);
