@@ -53,8 +53,16 @@ const tools = {
   web: join(build, 'web'),
 };
 const idleMs = options.seconds * 1000;
-const arrowRounds = Math.ceil(options.presses / 2);
-const menuRounds = Math.ceil(options.presses / 2);
+// A round presses each of two keys once: Right and Left, or `2` and Esc.
+const rounds = Math.ceil(options.presses / 2);
+// The goals: korval's median and 90th percentile this close to its floor's, the desktop's idle
+// share of a core at most this, the browser's idle cost at most this many times the blank page's.
+const medianGoalMs = 2;
+const p90GoalMs = 5;
+const desktopIdleGoal = 1;
+const browserIdleGoal = 2;
+// A mean period this close to 19 ticks, with no gap a tick late, is on the tick.
+const periodToleranceTicks = 0.05;
 const shortGameMs = 30_000;
 const wholeGameMostMs = 200_000;
 // A game's idle cost is measured once its first picture is well shown.
@@ -76,12 +84,12 @@ async function desktopLatency() {
     await desktop.waitForMenu(korval);
     progress(`desktop: idle in the menu, ${options.seconds} s`);
     [results.desktopIdleFloor, results.desktopIdleMenu] = await desktop.idle([floor, korval], idleMs);
-    progress(`desktop: menu keys, ${menuRounds} rounds`);
-    const [floorMenu, korvalMenu] = await desktop.measureKeys([floor, korval], ['2', 'Escape'], 'screen', menuRounds);
+    progress(`desktop: menu keys, ${rounds} rounds`);
+    const [floorMenu, korvalMenu] = await desktop.measureKeys([floor, korval], ['2', 'Escape'], 'screen', rounds);
     results.desktopMenu = { floor: floorMenu, korval: korvalMenu };
     await desktop.startGame(korval);
-    progress(`desktop: arrows in a game, ${arrowRounds * 2} presses`);
-    const arrows = await desktop.measureKeys([floor, korval], ['Right', 'Left'], 'step', arrowRounds);
+    progress(`desktop: arrows in a game, ${rounds * 2} presses`);
+    const arrows = await desktop.measureKeys([floor, korval], ['Right', 'Left'], 'step', rounds);
     const [floorArrows, korvalArrows] = perProgram(arrows);
     results.desktopArrows = { floor: floorArrows, korval: korvalArrows };
   } finally {
@@ -126,13 +134,13 @@ async function browserLatency(launched, urls) {
   const korval = await browser.open(launched.browser, urls.korval);
   const floor = await browser.open(launched.browser, urls.floor);
   await browser.waitForMenu(korval);
-  progress(`browser: menu keys, ${menuRounds} rounds`);
-  const [floorMenu, korvalMenu] = await browser.measureKeys([floor, korval], ['2', 'Escape'], 'screen', menuRounds);
+  progress(`browser: menu keys, ${rounds} rounds`);
+  const [floorMenu, korvalMenu] = await browser.measureKeys([floor, korval], ['2', 'Escape'], 'screen', rounds);
   results.browserMenu = { floor: floorMenu, korval: korvalMenu };
   await browser.startGame(korval);
   await sleep(1000);
-  progress(`browser: arrows in a game, ${arrowRounds * 2} presses`);
-  const [floorArrows, korvalArrows] = perProgram(await browser.measureKeys([floor, korval], ['ArrowRight', 'ArrowLeft'], 'step', arrowRounds));
+  progress(`browser: arrows in a game, ${rounds * 2} presses`);
+  const [floorArrows, korvalArrows] = perProgram(await browser.measureKeys([floor, korval], ['ArrowRight', 'ArrowLeft'], 'step', rounds));
   results.browserArrows = { floor: floorArrows, korval: korvalArrows };
   await korval.close();
   await floor.close();
@@ -201,8 +209,8 @@ function latencyRow(label, pair, index, field, style) {
   const korval = latency(pick(pair.korval), field, style);
   let goal = '–';
   if (floor.s && korval.s) {
-    const medianMost = floor.s.median + 2;
-    const p90Most = floor.s.p90 + 5;
+    const medianMost = floor.s.median + medianGoalMs;
+    const p90Most = floor.s.p90 + p90GoalMs;
     goal = `≤ ${ms(medianMost)} / ≤ ${ms(p90Most)} ms: ${met(korval.s.median <= medianMost && korval.s.p90 <= p90Most && !korval.s.missed)}`;
   }
   return [label, floor.text, korval.text, goal];
@@ -237,18 +245,18 @@ function table() {
   if (results.desktopIdleMenu) {
     const worst = Math.max(results.desktopIdleMenu.cpu, results.desktopIdleGame?.cpu ?? 0);
     add([`desktop, CPU of one core over ${options.seconds} s (peak memory)`, `empty SDL window ${idleText(results.desktopIdleFloor)}`,
-      `menu ${idleText(results.desktopIdleMenu)}, game left alone ${idleText(results.desktopIdleGame)}`, `≤ 1%: ${met(worst <= 1)}`]);
+      `menu ${idleText(results.desktopIdleMenu)}, game left alone ${idleText(results.desktopIdleGame)}`, `≤ ${desktopIdleGoal}%: ${met(worst <= desktopIdleGoal)}`]);
   }
   if (results.browserIdleBlank !== undefined) {
     const worst = Math.max(results.browserIdleMenu, results.browserIdleInstructions, results.browserIdleGame ?? 0);
     add([`browser, CPU of all Chromium processes over ${options.seconds} s`, `blank page ${percent(results.browserIdleBlank)}`,
       `menu after one key ${percent(results.browserIdleMenu)}, instructions ${percent(results.browserIdleInstructions)}, game left alone ${percent(results.browserIdleGame)}`,
-      `≤ ${percent(2 * results.browserIdleBlank)} (2× floor): ${met(worst <= 2 * results.browserIdleBlank)}`]);
+      `≤ ${percent(browserIdleGoal * results.browserIdleBlank)} (${browserIdleGoal}× floor): ${met(worst <= browserIdleGoal * results.browserIdleBlank)}`]);
   }
   const followed = [['desktop', results.desktopGame], ['browser', results.browserGame]].filter(([, game]) => game);
   if (followed.length) {
     const periods = followed.map(([, game]) => countedSeconds(game.counts));
-    const on19 = periods.every((c) => c && Math.abs(c.meanTicks - countedSecondTicks) < 0.05 && c.lateGaps === 0);
+    const on19 = periods.every((c) => c && Math.abs(c.meanTicks - countedSecondTicks) < periodToleranceTicks && c.lateGaps === 0);
     add(['counted seconds in a game left alone, mean period', `${countedSecondTicks} ticks = ${(countedSecondMs / 1000).toFixed(4)} s; ${secondsText('simulator', results.simGame)}`,
       followed.map(([name, game]) => secondsText(name, game)).join('; '),
       `19 ticks: ${met(on19)}`]);

@@ -25,6 +25,8 @@ const mapTop = 0.17;
 const wholeShare = 0.75;
 // Damage reports of one answer or one counted second come within this of each other.
 const groupMs = 300;
+// A game's first picture, with its first count, comes within this of the level key.
+const firstPictureMs = 500;
 
 function started(child, what) {
   return new Promise((resolve, reject) => {
@@ -105,13 +107,20 @@ class Probe {
   // first and last such reports' times. With `needOne`, waits for one first (null after `mostMs`).
   async quiet({ after, match, quietMs, mostMs, needOne = false }) {
     for (;;) {
-      const seen = this.damage.filter((d) => d.t > after && match(d));
+      const seen = this.since(after).filter(match);
       const now = monotonicMs();
       const last = seen.length ? seen[seen.length - 1].t : after;
       const done = (seen.length > 0 || !needOne) && now - last >= quietMs;
       if (done || now - after > mostMs) return { first: seen.length ? seen[0].t : null, last: seen.length ? last : null };
       await sleep(5);
     }
+  }
+
+  // The reports after `after` (ms), found from the newest back.
+  since(after) {
+    let from = this.damage.length;
+    while (from > 0 && this.damage[from - 1].t > after) from--;
+    return this.damage.slice(from);
   }
 
   stop() {
@@ -218,11 +227,6 @@ export async function startGame(session) {
   return levelKey;
 }
 
-export async function leaveGame(session) {
-  await session.probe.press('Escape');
-  await waitForStars(session);
-}
-
 // The first report of each group of reports that `match` accepts.
 function groupStarts(reports, match) {
   const starts = [];
@@ -240,14 +244,14 @@ function groupStarts(reports, match) {
 // which leaves the field at 0, marks the sought town; the message follows half a second later.
 export async function followGame(session, levelKey, { forMs, mostMs }) {
   const probe = session.probe;
-  const afterStart = levelKey + groupMs + 200;
+  const afterStart = levelKey + firstPictureMs;
   const end = levelKey + (forMs ?? mostMs);
   const elsewhere = (d) => !inFieldsOnly(session)(d);
   while (monotonicMs() < end) {
-    if (!forMs && groupStarts(probe.damage.filter((d) => d.t > afterStart), elsewhere).length >= 2) break;
+    if (!forMs && groupStarts(probe.since(afterStart), elsewhere).length >= 2) break;
     await sleep(200);
   }
-  const reports = probe.damage.filter((d) => d.t > afterStart);
+  const reports = probe.since(afterStart);
   // The game's first count comes with its first picture: the field's own changes begin at the second.
   const counts = groupStarts(reports, inFieldsOnly(session)).map((t, i) => ({ count: i + 2, t }));
   const [marked, message] = groupStarts(reports, elsewhere);
