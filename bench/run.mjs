@@ -75,7 +75,9 @@ const results = { options };
 // The samples of every key of a program together.
 const perProgram = (programs) => programs.map((perKey) => perKey.flat());
 
-async function desktopLatency() {
+// Korval and the floor window, each on an X display of its own, idle in the menu beside each other;
+// then `body(korval, floor)`.
+async function inTheDesktopMenu(body) {
   progress('desktop: korval and the floor window, each on a display of its own');
   const korval = await desktop.startKorval(tools, options.korvalArgs);
   const floor = await desktop.startFloor(tools, korval.window);
@@ -84,6 +86,15 @@ async function desktopLatency() {
     await desktop.waitForMenu(korval);
     progress(`desktop: idle in the menu, ${options.seconds} s`);
     [results.desktopIdleFloor, results.desktopIdleMenu] = await desktop.idle([floor, korval], idleMs);
+    await body(korval, floor);
+  } finally {
+    await desktop.stop(korval);
+    await desktop.stop(floor);
+  }
+}
+
+function desktopLatency() {
+  return inTheDesktopMenu(async (korval, floor) => {
     progress(`desktop: menu keys, ${rounds} rounds`);
     const [floorMenu, korvalMenu] = await desktop.measureKeys([floor, korval], ['2', 'Escape'], 'screen', rounds);
     results.desktopMenu = { floor: floorMenu, korval: korvalMenu };
@@ -92,28 +103,17 @@ async function desktopLatency() {
     const arrows = await desktop.measureKeys([floor, korval], ['Right', 'Left'], 'step', rounds);
     const [floorArrows, korvalArrows] = perProgram(arrows);
     results.desktopArrows = { floor: floorArrows, korval: korvalArrows };
-  } finally {
-    await desktop.stop(korval);
-    await desktop.stop(floor);
-  }
+  });
 }
 
-async function desktopIdleOnly() {
-  const korval = await desktop.startKorval(tools, options.korvalArgs);
-  const floor = await desktop.startFloor(tools, korval.window);
-  results.window = korval.window;
-  try {
-    await desktop.waitForMenu(korval);
-    progress(`desktop: idle in the menu, ${options.seconds} s`);
-    [results.desktopIdleFloor, results.desktopIdleMenu] = await desktop.idle([floor, korval], idleMs);
+// What bench/desktop.sh prints: the idle cost in the menu and in a game left alone.
+function desktopIdleOnly() {
+  return inTheDesktopMenu(async (korval) => {
     const levelKey = await desktop.startGame(korval);
     await sleep(Math.max(0, levelKey + intoGameMs - monotonicMs()));
     progress(`desktop: idle in a game, ${options.seconds} s`);
     [results.desktopIdleGame] = await desktop.idle([korval], idleMs);
-  } finally {
-    await desktop.stop(korval);
-    await desktop.stop(floor);
-  }
+  });
 }
 
 async function desktopGame() {
