@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all build run test test-plain test-sanitize test-web web web-files serve clean install package fuzz soak
+.PHONY: all build run test test-plain test-sanitize test-web web web-files serve clean install package fuzz soak bench
 
 all: build
 
@@ -114,3 +114,27 @@ dist:
 		git -c tar.tar.gz.command='gzip -9n' archive --format=tar.gz --prefix="korval-$$version/" \
 			-o "$(DIST_DIR)/korval-$$version.tar.gz" '$(DIST_REF)' && \
 		echo "$(DIST_DIR)/korval-$$version.tar.gz"
+
+# The benchmark (bench/README.md): key latency, idle cost and counted seconds of korval on the
+# desktop and in the browser, each beside a floor measured in the same run, in one table.
+# BENCH_ARGS passes options: BENCH_ARGS="--short", BENCH_ARGS="--help".
+BENCH_ARGS ?=
+BENCH_BUILD := $(BUILD_DIR)/bench
+BENCH_TOOLS := $(BENCH_BUILD)/x_probe $(BENCH_BUILD)/floor_window
+
+$(BENCH_BUILD)/x_probe: bench/x_probe.c
+	@mkdir -p $(@D)
+	$(CC) -O2 -Wall -Wextra -o $@ $< $$(pkg-config --cflags --libs x11 xtst xdamage)
+
+$(BENCH_BUILD)/floor_window: bench/floor_window.c
+	@mkdir -p $(@D)
+	$(CC) -O2 -Wall -Wextra -o $@ $< $$(pkg-config --cflags --libs sdl2)
+
+bench/node_modules/.package-lock.json: bench/package.json bench/package-lock.json
+	cd bench && npm ci --no-audit --no-fund
+	touch $@
+
+bench:
+	scripts/install-deps bench
+	@$(MAKE) --no-print-directory build web $(BENCH_TOOLS) bench/node_modules/.package-lock.json
+	node bench/run.mjs --build $(BUILD_DIR) $(BENCH_ARGS)
