@@ -8,6 +8,8 @@ namespace {
 // The program answers a key, a tick or its own drawing over a few polls (a key read, then the
 // clock read that times it); only after this many polls with nothing new has it gone idle.
 constexpr int quietPollsBeforeIdle = 8;
+// A program that goes on answering without ever going idle still has its picture shown this often.
+constexpr double longestUnshownSeconds = 0.1;
 // A wait for the next tick ends this late, so that the time of day has certainly passed it.
 constexpr double tickMarginSeconds = 0.001;
 // Work that runs late (a slow drawing, a timer that woke late) is made good on the work that
@@ -36,15 +38,21 @@ void Pc::attachDisplay(const DisplaySurface& display) {
 
 std::uint32_t Pc::clockTicks() { return clockTicksAt(machine_.secondsSinceMidnight()); }
 
+// The picture is shown when the program goes idle, as it then shows what it has drawn to the
+// end: a step half done (the cross taken off, not yet put back) is never a picture of its own.
 void Pc::poll() {
     workGoesOn_ = false;
     catchUp();
     const double now = machine_.steadySeconds();
-    showIfDue(now);
     if (answering()) {
-        if (now - lastWaitEnd_ >= timing_.longestWorkSeconds) wait(now, WaitKind::work);
+        if (unshownSince_ && now - *unshownSince_ >= longestUnshownSeconds) showIfDue(now);
+        if (now - lastWaitEnd_ >= timing_.longestWorkSeconds) {
+            showIfDue(now);
+            wait(now, WaitKind::work);
+        }
         return;
     }
+    showIfDue(now);
     wait(nextWakeUp(now), WaitKind::idle);
 }
 
@@ -65,6 +73,7 @@ bool Pc::answering() {
     const std::uint64_t changes = display_ != nullptr ? display_->changes : 0;
     const bool drawn = changes != changesAtLastPoll_;
     changesAtLastPoll_ = changes;
+    if (pictureChanged() && !unshownSince_) unshownSince_ = machine_.steadySeconds();
     const bool keys = keyboard_.keysMovedSinceLastLook();
     quietPolls_ = newTick || drawn || keys ? 0 : std::min(quietPolls_ + 1, quietPollsBeforeIdle);
     return quietPolls_ < quietPollsBeforeIdle;
@@ -86,6 +95,7 @@ void Pc::showIfDue(double now) {
     changesShown_ = display_->changes;
     shownOnce_ = true;
     lastShow_ = now;
+    unshownSince_.reset();
 }
 
 double Pc::nextWakeUp(double now) {

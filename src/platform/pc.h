@@ -65,6 +65,7 @@ private:
     bool shownOnce_ = false;
     std::uint64_t changesShown_ = 0;
     double lastShow_ = 0;
+    std::optional<double> unshownSince_;  // since when the program has answered with a picture not shown
 
     std::uint32_t tickAtLastPoll_ = 0;
     std::uint64_t changesAtLastPoll_ = 0;

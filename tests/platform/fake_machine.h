@@ -60,6 +60,9 @@ public:
         events_.emplace(time, [](MachineEvents& pc) { pc.quitRequested(); });
     }
 
+    // Looks at every picture as it is shown.
+    std::function<void(const ScreenPicture&)> watchShows;
+
     double now() const { return now_; }
     std::uint32_t tickAt(double time) const { return clockTicksAt(startClock_ + time); }
     const std::vector<Shown>& shown() const { return shown_; }
@@ -93,6 +96,7 @@ public:
     void show(const ScreenPicture& picture) override {
         const std::size_t size = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
         shown_.push_back({now_, std::vector<std::uint8_t>(picture.lit, picture.lit + size), *picture.cells});
+        if (watchShows) watchShows(picture);
     }
     void sound(const Tone& tone, double /*startsIn*/) override { sounded_.push_back({now_, tone}); }
     void silence() override {}

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/run_program.h"
+#include "state/program.h"
 #include "machines/sim/sim_machine.h"
 #include "platform/fake_machine.h"
 #include "platform/pc_keys.h"
@@ -149,11 +150,14 @@ TEST(Pc, CountsTheGamesSecondsNineteenTicksApart) {
 }
 
 // The session as the PC showed it, on a machine whose clock moves on only while the PC waits.
-class PcSession : public ::testing::Test {
+class PcSession : public ::testing::Test, private ProgramWatcher {
 protected:
     void SetUp() override {
         playSession(machine);
-        EXPECT_EQ(runProgram(pc), 0);
+        machine.watchShows = [this](const ScreenPicture& picture) {
+            if (program_ != nullptr) lookAtTheCross(picture, *program_);
+        };
+        EXPECT_EQ(runProgram(pc, this), 0);
     }
 
     // The first picture shown at or after a time.
@@ -179,6 +183,36 @@ protected:
 
     FakeMachine machine;
     Pc pc{machine};
+    int picturesOfTheHunt = 0;
+    int picturesWithoutTheWholeCross = 0;
+
+private:
+    void started(const Program& program) override { program_ = &program; }
+    void ended(const Program& /*program*/, int /*status*/) override { program_ = nullptr; }
+
+    // While the player hunts a town, the cross stands at the cursor in every picture shown: its
+    // pixels are lit there, as the map around the start has none of its own.
+    void lookAtTheCross(const ScreenPicture& picture, const Program& program) {
+        const ProgramState& state = program.state;
+        const std::string timeRow(picture.cells->at(1).begin(), picture.cells->at(1).end());
+        if (picture.textMode || timeRow.find("Tijd  :") == std::string::npos || state.timeLeft < 0) return;
+        ++picturesOfTheHunt;
+        const PixelPoint corner = program.screen.toPixel({state.cursorX - 5.0, state.cursorY + 5.0});
+        const SpriteImage& cross = state.cursorSprite;
+        int crossPixels = 0;
+        int lit = 0;
+        for (int y = 0; y < cross.height(); ++y) {
+            for (int x = 0; x < cross.width(); ++x) {
+                if (!cross.pixel(x, y)) continue;
+                ++crossPixels;
+                const auto at = static_cast<std::size_t>((corner.y + y) * picture.width + corner.x + x);
+                lit += picture.lit[at];
+            }
+        }
+        if (lit * 4 < crossPixels * 3) ++picturesWithoutTheWholeCross;
+    }
+
+    const Program* program_ = nullptr;
 };
 
 TEST_F(PcSession, TheLoadingTakesItsTimeAndTheMenuFollowsAtTheNextRefresh) {
@@ -212,6 +246,13 @@ TEST_F(PcSession, AnArrowsStepIsShownAsTheKeyGoesDown) {
         const double due = std::max(press, before->time + machine.timing().refreshSeconds);
         EXPECT_NEAR(step->time, due, 1e-9) << press;
     }
+}
+
+// A step takes the cross off and puts it back at its new place without a poll between: no picture
+// ever shows the hunt without its cross.
+TEST_F(PcSession, NoPictureShowsAStepHalfDrawn) {
+    EXPECT_GT(picturesOfTheHunt, 100);
+    EXPECT_EQ(picturesWithoutTheWholeCross, 0);
 }
 
 // Left alone, the game wakes for each clock tick and each tone's end, polls a few times and sleeps
