@@ -10,6 +10,9 @@ namespace {
 constexpr int quietPollsBeforeIdle = 8;
 // A program that goes on answering without ever going idle still has its picture shown this often.
 constexpr double longestUnshownSeconds = 0.1;
+// A look for the machine's events costs more than the program's poll itself; while the program
+// answers, one look this often is enough.
+constexpr double eventLookSeconds = 0.0005;
 // A wait for the next tick ends this late, so that the time of day has certainly passed it.
 constexpr double tickMarginSeconds = 0.001;
 // Work that runs late (a slow drawing, a timer that woke late) is made good on the work that
@@ -56,9 +59,13 @@ void Pc::poll() {
     wait(nextWakeUp(now), WaitKind::idle);
 }
 
-void Pc::catchUp() {
-    machine_.takeEvents(*this);
-    keyboard_.typeRepeats(machine_.steadySeconds());
+void Pc::catchUp(bool afterWait) {
+    const double now = machine_.steadySeconds();
+    if (afterWait || now - lastEventLook_ >= eventLookSeconds) {
+        machine_.takeEvents(*this);
+        lastEventLook_ = now;
+    }
+    keyboard_.typeRepeats(now);
     if (!quitRequested_ || quitDelivered_) return;
     // Once told to quit, the machine is silent, so that the end does not wait on sound.
     quitDelivered_ = true;
@@ -109,7 +116,7 @@ double Pc::nextWakeUp(double now) {
 void Pc::wait(double deadline, WaitKind kind) {
     machine_.waitUntil(deadline, kind);
     lastWaitEnd_ = machine_.steadySeconds();
-    catchUp();
+    catchUp(true);
 }
 
 std::size_t Pc::tonesWaiting() { return quitDelivered_ ? 0 : tones_.waiting(machine_.steadySeconds()); }

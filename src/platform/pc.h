@@ -40,9 +40,9 @@ private:
     void keysLost() override { keyboard_.releaseAll(); }
     void quitRequested() override { quitRequested_ = true; }
 
-    // Takes the machine's events and the key repeats that fell due; ends the program, once, when
-    // the machine was told to quit.
-    void catchUp();
+    // Takes the machine's events (after a wait, or when the last look is a moment ago) and the key
+    // repeats that fell due; ends the program, once, when the machine was told to quit.
+    void catchUp(bool afterWait = false);
     // Whether the program is still answering something new: a key typed or taken, a clock tick,
     // a change of the picture, within its last few polls.
     bool answering();
@@ -71,6 +71,7 @@ private:
     std::uint64_t changesAtLastPoll_ = 0;
     int quietPolls_ = 0;
     double lastWaitEnd_ = 0;
+    double lastEventLook_ = 0;
 
     double spentUntil_ = 0;
     bool workGoesOn_ = false;  // no poll came since the program last spent time

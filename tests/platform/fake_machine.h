@@ -28,8 +28,9 @@ inline MachineTiming browserTiming() {
 
 class FakeMachine final : public Machine {
 public:
-    // Polls at one moment beyond this mean the program never gives the processor back.
-    static constexpr long looksWithoutWaiting = 200000;
+    // Readings of the clock at one moment beyond this mean the program never gives the processor
+    // back.
+    static constexpr long readingsWithoutWaiting = 2000000;
 
     struct Shown {
         double time;
@@ -71,11 +72,13 @@ public:
 
     bool offersGraphics(DisplayMode mode) const override { return mode == DisplayMode::graphics720x348; }
     MachineTiming timing() const override { return timing_; }
-    double steadySeconds() override { return now_; }
+    double steadySeconds() override {
+        if (++readingsAtThisMoment_ > readingsWithoutWaiting) throw std::runtime_error("the program never waits");
+        return now_;
+    }
     double secondsSinceMidnight() override { return std::fmod(startClock_ + now_, secondsPerDay); }
 
     void takeEvents(MachineEvents& pc) override {
-        if (++looksAtThisMoment_ > looksWithoutWaiting) throw std::runtime_error("the program never waits");
         while (!events_.empty() && events_.begin()->first <= now_) {
             auto deliver = std::move(events_.begin()->second);
             events_.erase(events_.begin());
@@ -89,7 +92,7 @@ public:
         const double until = std::min(deadline, nextEvent);
         if (until > now_) {
             now_ = until;
-            looksAtThisMoment_ = 0;
+            readingsAtThisMoment_ = 0;
         }
     }
 
@@ -107,7 +110,7 @@ private:
     MachineTiming timing_;
     double startClock_;
     double now_ = 0;
-    long looksAtThisMoment_ = 0;
+    long readingsAtThisMoment_ = 0;
     long waits_ = 0;
     std::multimap<double, std::function<void(MachineEvents&)>> events_;
     std::vector<Shown> shown_;
