@@ -6,7 +6,7 @@ include(GNUInstallDirs)
 
 # The day the version in project() was released, for the man pages and the AppStream release.
 set(KORVAL_RELEASE_DATE "2026-12-22")
-set(korval_icon_sizes 32 48 64 128 256)
+set(korval_icon_sizes 32 48 64 128 192 256 512)
 set(korval_metainfo_id nl.korval.Korval)
 
 if(TARGET korval-sim)
