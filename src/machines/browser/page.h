@@ -27,5 +27,6 @@ void korval_web_silence();
 void korval_web_sleep(double milliseconds, int untilFrame, int untilInput, int waiting);
 
 void korval_web_program_started();
-void korval_web_program_ended();
+// `status` is the program's exit status: non-zero when it stopped on an error.
+void korval_web_program_ended(int status);
 }

@@ -92,10 +92,10 @@ void WebPlatform::silenceTones() {
     korval_web_silence();
 }
 
-void WebPlatform::ended(int /*status*/) {
+void WebPlatform::ended(int status) {
     present();
     display_ = nullptr;
-    korval_web_program_ended();
+    korval_web_program_ended(status);
 }
 
 void WebPlatform::awaitRestart() {
