@@ -17,10 +17,15 @@ self.addEventListener('activate', function (event) {
   event.waitUntil(self.clients.claim());
 });
 
+// The page itself, under either of its addresses.
+var pagePaths = [new URL('./', self.location).pathname, new URL('index.html', self.location).pathname];
+
 self.addEventListener('fetch', function (event) {
   var request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  var address = new URL(request.url);
+  if (request.method !== 'GET' || address.origin !== self.location.origin) return;
   if (request.mode === 'navigate') {
+    if (pagePaths.indexOf(address.pathname) < 0) return;
     event.respondWith(refresh().catch(function () {}).then(function () {
       return fromCache(files[0], {ignoreSearch: true}, request);
     }));

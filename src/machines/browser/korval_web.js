@@ -4,15 +4,16 @@
 
 var LibraryKorvalWeb = {
   $korvalPage: {
-    // The choices of the page, the first of each the default; the address (?screen=, ?phosphor=)
-    // comes before what the player chose last time.
-    screens: [{name: '720x348', label: '720x348', mode: 3}, {name: '640x200', label: '640x200', mode: 2}],
+    // The choices of the page, the first of each the default, each shown by its label or its name;
+    // the address (?screen=, ?phosphor=) comes before what the player chose last time.
+    screens: [{name: '720x348', mode: 3}, {name: '640x200', mode: 2}],
     phosphors: [
       {name: 'white', label: 'wit', colour: [255, 255, 255]},
       {name: 'green', label: 'groen', colour: [51, 255, 102]},
       {name: 'amber', label: 'amber', colour: [255, 176, 0]},
     ],
     textGrey: [170, 170, 170],  // the text mode's light grey on black
+    black: [0, 0, 0],
     shapeWidth: 4,
     shapeHeight: 3,
     // A frame wait in a hidden tab, where animation frames stop, ends after this instead.
@@ -126,7 +127,7 @@ var LibraryKorvalWeb = {
     offerChoice: function(parameter, choices, chosen, chose) {
       var select = document.getElementById(parameter + '-choice');
       choices.forEach(function(choice) {
-        select.add(new Option(choice.label, choice.name, false, choice === chosen));
+        select.add(new Option(choice.label || choice.name, choice.name, false, choice === chosen));
       });
       select.addEventListener('change', function() {
         var choice = choices.find(function(each) { return each.name === select.value; });
@@ -149,7 +150,7 @@ var LibraryKorvalWeb = {
       document.querySelector('meta[name="theme-color"]').content = css;
       if (page.status.mode === 0 || !page.imageWords) return;
       var lit = page.pixelColour(colour);
-      var dark = page.pixelColour([0, 0, 0]);
+      var dark = page.pixelColour(page.black);
       var words = page.imageWords;
       for (var i = 0; i < words.length; i++) if (words[i] !== dark) words[i] = lit;
       page.picture.getContext('2d').putImageData(page.image, 0, 0);
@@ -175,7 +176,7 @@ var LibraryKorvalWeb = {
     show: function(pixels, width, height, mode, textCells, rows, columns) {
       var page = korvalPage;
       var lit = page.pixelColour(mode === 0 ? page.textGrey : page.phosphor.colour);
-      var dark = page.pixelColour([0, 0, 0]);
+      var dark = page.pixelColour(page.black);
       var context = page.picture.getContext('2d');
       if (!page.image || page.image.width !== width || page.image.height !== height) {
         page.picture.width = width;
