@@ -73,6 +73,7 @@ async function failureShown(page) {
     kind: await alert.getAttribute('data-failure'),
     text: await alert.innerText(),
     again: await page.getByRole('button', { name: 'Opnieuw beginnen' }).isVisible(),
+    choices: await page.locator('#tools').isVisible(),
   };
 }
 
@@ -84,6 +85,7 @@ async function showFailures(browser, url) {
       kind: 'wasm',
       words: ['WebAssembly ontbreekt', 'has no WebAssembly'],
       again: false,
+      choices: false,
     },
     {
       name: 'when korval.wasm does not load',
@@ -91,6 +93,7 @@ async function showFailures(browser, url) {
       kind: 'load',
       words: ['kon niet geladen worden', 'could not be loaded'],
       again: true,
+      choices: false,
     },
     {
       name: 'when korval.js does not load',
@@ -98,6 +101,7 @@ async function showFailures(browser, url) {
       kind: 'load',
       words: ['kon niet geladen worden', 'could not be loaded'],
       again: true,
+      choices: false,
     },
     {
       name: 'when the program stops on an error',
@@ -108,6 +112,7 @@ async function showFailures(browser, url) {
       kind: 'error',
       words: ['door een fout gestopt', 'stopped on an error'],
       again: true,
+      choices: true,
     },
   ];
   for (const failure of failures) {
@@ -127,6 +132,8 @@ async function showFailures(browser, url) {
         check(shown.kind === failure.kind, `the message for ${shown.kind}: ${shown.text}`);
         for (const words of failure.words) check(shown.text.includes(words), `"${words}" is not in: ${shown.text}`);
         check(shown.again === failure.again, `a button to start again: ${shown.again}`);
+        // The choices of screen and phosphor are the program's: none without it.
+        check(shown.choices === failure.choices, `the choices shown: ${shown.choices}`);
         if (failure.again) {
           if (missing) await context.unroute(missing);
           await Promise.all([page.waitForNavigation(), page.getByRole('button', { name: 'Opnieuw beginnen' }).click()]);

@@ -91,6 +91,7 @@ var LibraryKorvalWeb = {
       });
       page.offerButtons();
       page.offerFullScreen();
+      document.getElementById('tools').hidden = false;
       if (page.remembered('played')) document.getElementById('help').hidden = true;
       new ResizeObserver(page.fitCanvas).observe(page.stage);
       window.addEventListener('resize', page.fitCanvas);
