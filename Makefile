@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all build run test test-plain test-sanitize test-web web web-files serve clean install package fuzz soak bench
+.PHONY: all build run test test-plain test-sanitize test-web web web-files web-icons serve clean install package fuzz soak bench
 
 all: build
 
@@ -60,7 +60,10 @@ WEB_TEST_DIR := tests/web
 web:
 	@$(MAKE) --no-print-directory -s -j $(JOBS) web-files
 
-web-files: $(WEB_DIR)/index.html $(WEB_DIR)/korval.js
+# The page's own files (web/, but for the server) and the icons that the native build draws.
+WEB_PAGE_FILES := $(patsubst web/%,$(WEB_DIR)/%,$(filter-out web/serve.mjs,$(wildcard web/*)))
+
+web-files: $(WEB_PAGE_FILES) $(WEB_DIR)/korval.js web-icons
 
 $(WEB_OBJECT_DIR)/%.o: src/%.cpp Makefile
 	@mkdir -p $(@D)
@@ -70,9 +73,14 @@ $(WEB_DIR)/korval.js: $(WEB_OBJECTS) $(WEB_LIBRARY) Makefile
 	@mkdir -p $(@D)
 	NODE_PATH=$(WEB_NODE_PATH) $(EMXX) $(WEB_LDFLAGS) $(WEB_OBJECTS) -o $@
 
-$(WEB_DIR)/index.html: web/index.html
+$(WEB_PAGE_FILES): $(WEB_DIR)/%: web/%
 	@mkdir -p $(@D)
 	cp $< $@
+
+web-icons: $(BUILD_DIR)/CMakeCache.txt
+	cmake --build $(BUILD_DIR) --target korval-icons -j $(JOBS)
+	@mkdir -p $(WEB_DIR)/icons
+	cp $(BUILD_DIR)/icons/korval-*.png $(WEB_DIR)/icons/
 
 -include $(WEB_OBJECTS:.o=.d)
 

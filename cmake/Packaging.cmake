@@ -4,7 +4,7 @@
 
 include(GNUInstallDirs)
 
-set(korval_icon_sizes 32 48 64 128 256)
+set(korval_icon_sizes 32 48 64 128 192 256 512)
 set(korval_metainfo_id nl.korval.Korval)
 # Debian keeps games in /usr/games; an install of our own keeps them in the prefix's bin.
 set(korval_package_bindir games)

@@ -63,8 +63,8 @@ public:
 
     virtual void show(const ScreenPicture& picture) = 0;
 
-    // Sounds a tone `startsIn` seconds from now, when the tones queued before it have ended.
-    virtual void sound(const Tone& tone, double startsIn) = 0;
+    // Sounds a tone once the tones given before it have ended.
+    virtual void sound(const Tone& tone) = 0;
     virtual void silence() = 0;
 
     // The program has ended with `status`, showing `picture` last.

@@ -19,6 +19,8 @@ constexpr double tickMarginSeconds = 0.001;
 // follows, up to this much: a busy machine wakes a few milliseconds late, a hidden browser tab
 // only about once a second.
 constexpr double lateWorkMadeGood = 1.0;
+// An idle PC still looks at its machine this often, whatever it waits for.
+constexpr double longestIdleSeconds = 1.0;
 }  // namespace
 
 Pc::Pc(Machine& machine)
@@ -26,7 +28,7 @@ Pc::Pc(Machine& machine)
       timing_(machine.timing()),
       textFont_(textModeFont(machine.offersGraphics(DisplayMode::graphics720x348),
                              machine.offersGraphics(DisplayMode::graphics640x200))),
-      tickAtLastPoll_(clockTicks()),
+      tickAtLastPoll_(tickOfTheDay()),
       lastWaitEnd_(machine.steadySeconds()) {}
 
 bool Pc::offersDisplayMode(DisplayMode mode) const {
@@ -39,7 +41,12 @@ void Pc::attachDisplay(const DisplaySurface& display) {
     changesAtLastPoll_ = display.changes;
 }
 
-std::uint32_t Pc::clockTicks() { return clockTicksAt(machine_.secondsSinceMidnight()); }
+std::uint32_t Pc::clockTicks() {
+    clockReadAt_ = machine_.steadySeconds();
+    return tickOfTheDay();
+}
+
+std::uint32_t Pc::tickOfTheDay() { return clockTicksAt(machine_.secondsSinceMidnight()); }
 
 // The picture is shown when the program goes idle, as it then shows what it has drawn to the
 // end: a step half done (the cross taken off, not yet put back) is never a picture of its own.
@@ -74,7 +81,7 @@ void Pc::catchUp(bool afterWait) {
 }
 
 bool Pc::answering() {
-    const std::uint32_t tick = clockTicks();
+    const std::uint32_t tick = tickOfTheDay();
     const bool newTick = tick != tickAtLastPoll_;
     tickAtLastPoll_ = tick;
     const std::uint64_t changes = display_ != nullptr ? display_->changes : 0;
@@ -105,11 +112,14 @@ void Pc::showIfDue(double now) {
     unshownSince_.reset();
 }
 
+// A program that has not read the clock for a while (a menu waiting for its key) is not woken by
+// its ticks, nor one that has not asked for the tones by their ends: nothing it does could change.
 double Pc::nextWakeUp(double now) {
-    double wakeUp = now + secondsToNextTick(machine_.secondsSinceMidnight()) + tickMarginSeconds;
+    double wakeUp = now + longestIdleSeconds;
+    if (now - clockReadAt_ < longestIdleSeconds) wakeUp = std::min(wakeUp, now + secondsToNextTick(machine_.secondsSinceMidnight()) + tickMarginSeconds);
     if (const auto show = nextShowTime()) wakeUp = std::min(wakeUp, *show);
     if (const auto repeat = keyboard_.nextRepeat()) wakeUp = std::min(wakeUp, *repeat);
-    if (const auto toneEnd = tones_.nextEnd(now)) wakeUp = std::min(wakeUp, *toneEnd);
+    if (const auto toneEnd = tones_.nextEnd(now); toneEnd && now - tonesAskedAt_ < longestIdleSeconds) wakeUp = std::min(wakeUp, *toneEnd);
     return std::max(wakeUp, now);
 }
 
@@ -119,13 +129,15 @@ void Pc::wait(double deadline, WaitKind kind) {
     catchUp(true);
 }
 
-std::size_t Pc::tonesWaiting() { return quitDelivered_ ? 0 : tones_.waiting(machine_.steadySeconds()); }
+std::size_t Pc::tonesWaiting() {
+    tonesAskedAt_ = machine_.steadySeconds();
+    return quitDelivered_ ? 0 : tones_.waiting(machine_.steadySeconds());
+}
 
 void Pc::queueTone(const Tone& tone) {
     if (quitDelivered_) return;
-    const double now = machine_.steadySeconds();
-    const double start = tones_.queue(tone, now);
-    machine_.sound(tone, start - now);
+    tones_.queue(tone, machine_.steadySeconds());
+    machine_.sound(tone);
 }
 
 void Pc::silenceTones() {

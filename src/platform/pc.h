@@ -46,6 +46,7 @@ private:
     // Whether the program is still answering something new: a key typed or taken, a clock tick,
     // a change of the picture, within its last few polls.
     bool answering();
+    std::uint32_t tickOfTheDay();
     bool pictureChanged() const;
     std::optional<double> nextShowTime() const;
     void showIfDue(double now);
@@ -70,6 +71,8 @@ private:
     std::uint32_t tickAtLastPoll_ = 0;
     std::uint64_t changesAtLastPoll_ = 0;
     int quietPolls_ = 0;
+    double clockReadAt_ = 0;  // when the program last read the clock
+    double tonesAskedAt_ = 0;  // and last asked for the tones waiting
     double lastWaitEnd_ = 0;
     double lastEventLook_ = 0;
 

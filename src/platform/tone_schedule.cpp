@@ -4,10 +4,9 @@
 
 namespace korval {
 
-double ToneSchedule::queue(const Tone& tone, double now) {
+void ToneSchedule::queue(const Tone& tone, double now) {
     const double start = endTimes_.empty() ? now : std::max(now, endTimes_.back());
     endTimes_.push_back(start + tone.seconds());
-    return start;
 }
 
 std::size_t ToneSchedule::waiting(double now) {

@@ -13,8 +13,8 @@ namespace korval {
 
 class ToneSchedule {
 public:
-    // Queues a tone at time `now` (seconds, any steady origin); returns when it starts.
-    double queue(const Tone& tone, double now);
+    // Queues a tone at time `now` (seconds, any steady origin).
+    void queue(const Tone& tone, double now);
     // Tones not yet finished at `now`, the sounding one included.
     std::size_t waiting(double now);
     // When the tone sounding at `now` ends and a place comes free; none while none sounds.

@@ -68,7 +68,10 @@ public:
     std::uint32_t tickAt(double time) const { return clockTicksAt(startClock_ + time); }
     const std::vector<Shown>& shown() const { return shown_; }
     const std::vector<Sounded>& sounded() const { return sounded_; }
-    long waits() const { return waits_; }
+    // The waits that began from `from` to before `to`.
+    long waitsBetween(double from, double to) const {
+        return std::count_if(waitStarts_.begin(), waitStarts_.end(), [&](double start) { return start >= from && start < to; });
+    }
 
     bool offersGraphics(DisplayMode mode) const override { return mode == DisplayMode::graphics720x348; }
     MachineTiming timing() const override { return timing_; }
@@ -87,7 +90,7 @@ public:
     }
 
     void waitUntil(double deadline, WaitKind /*kind*/) override {
-        ++waits_;
+        waitStarts_.push_back(now_);
         const double nextEvent = events_.empty() ? std::numeric_limits<double>::infinity() : events_.begin()->first;
         const double until = std::min(deadline, nextEvent);
         if (until > now_) {
@@ -101,7 +104,7 @@ public:
         shown_.push_back({now_, std::vector<std::uint8_t>(picture.lit, picture.lit + size), *picture.cells});
         if (watchShows) watchShows(picture);
     }
-    void sound(const Tone& tone, double /*startsIn*/) override { sounded_.push_back({now_, tone}); }
+    void sound(const Tone& tone) override { sounded_.push_back({now_, tone}); }
     void silence() override {}
 
 private:
@@ -111,7 +114,7 @@ private:
     double startClock_;
     double now_ = 0;
     long readingsAtThisMoment_ = 0;
-    long waits_ = 0;
+    std::vector<double> waitStarts_;
     std::multimap<double, std::function<void(MachineEvents&)>> events_;
     std::vector<Shown> shown_;
     std::vector<Sounded> sounded_;

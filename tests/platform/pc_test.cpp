@@ -258,12 +258,31 @@ TEST_F(PcSession, NoPictureShowsAStepHalfDrawn) {
 // Left alone, the game wakes for each clock tick and each tone's end, polls a few times and sleeps
 // again; a picture is shown only when the time field has changed.
 TEST_F(PcSession, AGameLeftAloneSleepsFromTickToTick) {
-    const long ticks = machine.tickAt(machine.now()) - machine.tickAt(0);
-    EXPECT_GT(machine.waits(), ticks);
-    EXPECT_LT(machine.waits(), 3 * ticks);
+    const long ticks = machine.tickAt(100.0) - machine.tickAt(20.0);
+    EXPECT_GE(machine.waitsBetween(20.0, 100.0), ticks);
+    EXPECT_LT(machine.waitsBetween(20.0, 100.0), 3 * ticks);
     long shows = 0;
     for (const auto& shown : machine.shown()) shows += shown.time >= 20.0 && shown.time < 100.0 ? 1 : 0;
     EXPECT_LE(shows, 80);  // a counted second lasts 1.04 s
+}
+
+// A screen that waits for a key and never reads the clock sleeps until the key comes: the main
+// menu once its stars are out, and the time's-up screen once it asks for a key.
+TEST_F(PcSession, AScreenWaitingForAKeySleepsUntilItComes) {
+    EXPECT_LE(machine.waitsBetween(2.5, 3.0), 1);
+    const FakeMachine::Shown* prompt = nullptr;
+    for (const auto& shown : machine.shown()) {
+        if (holds(shown, "Druk op een toets")) {
+            prompt = &shown;
+            break;
+        }
+    }
+    ASSERT_NE(prompt, nullptr);
+    const double untilTheKey = 180.0 - prompt->time;
+    ASSERT_GT(untilTheKey, 3.0);
+    // A second after the screen's last look at the clock, the PC sleeps; an idle PC looks at its
+    // machine once a second all the same.
+    EXPECT_LE(machine.waitsBetween(prompt->time + 1.5, 180.0), static_cast<long>(untilTheKey));
 }
 
 }  // namespace

@@ -1,185 +1,31 @@
 // Plays Korval in headless Chromium: serves the built page (build/web) on loopback, drives Debian's
 // Chromium through playwright-core and follows the program through the page's status object and
-// its canvas. Usage: node tests/web/browser_test.mjs [DIR]
+// its canvas: by keyboard here, by touch in touch_play.mjs; page_delivery.mjs covers the server,
+// the offline cache and the page's messages when it cannot play.
+// Usage: node tests/web/browser_test.mjs [DIR]
 
-import { accessSync, constants } from 'node:fs';
-import { delimiter, join } from 'node:path';
-import { chromium } from 'playwright-core';
 import { servePage } from '../../web/serve.mjs';
+import {
+  boxOf, check, checkShape, crossArea, keepCanvas, launchChromium, leastMove, mapArea, openPage, report, status, step,
+  tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
+} from './harness.mjs';
+import { playByTouch } from './touch_play.mjs';
+import { deliverPage } from './page_delivery.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
-// Generous: CI machines may be slow and busy; every wait ends as soon as its condition holds.
-const waitMilliseconds = 60_000;
-// The PC clock's tick.
-const tickMilliseconds = 1000 / 18.2065;
-const browserArguments = [
-  '--headless',
-  '--disable-gpu',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-const viewport = { width: 1280, height: 720 };
-
-function findChromium() {
-  for (const directory of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = join(directory, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not in this directory
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (scripts/install-deps installs it)');
-}
-
-// --- In the page ---------------------------------------------------------------------------------
-
-// Where the program is, as the page tells it.
-function status(page) {
-  return page.evaluate(() => ({ ...window.korvalStatus, rows: window.korvalStatus.rows }));
-}
-
-// Waits until the page's status satisfies `condition` (a function of the status, run in the page).
-async function waitForStatus(page, description, condition, argument) {
-  try {
-    await page.waitForFunction(
-      ([source, value]) => {
-        try {
-          return new Function('status', 'value', `return (${source})(status, value);`)(window.korvalStatus, value);
-        } catch {
-          return false;  // before the program has shown its first picture
-        }
-      },
-      [condition.toString(), argument],
-      { timeout: waitMilliseconds, polling: 'raf' },
-    );
-  } catch (error) {
-    const now = await status(page).catch(() => ({}));
-    const rows = (now.rows ?? []).map((row, index) => `${index + 1}: ${row.trimEnd()}`).filter((row) => !/^\d+: $/.test(row));
-    throw new Error(`waiting for ${description}: ${error.message.split('\n')[0]}\nmode ${now.mode}, waiting ${now.waiting}, ended ${now.ended}\n${rows.join('\n')}`);
-  }
-}
-
-// The program waits for a key with `text` at `row` (1-based) on its screen.
-function waitForScreen(page, description, row, text) {
-  return waitForStatus(page, description, (s, [r, t]) => s.waiting && s.rows[r - 1].includes(t), [row, text]);
-}
-
-// Keeps the canvas's brightness for later comparison, under `name`.
-function keepCanvas(page, name) {
-  return page.evaluate((key) => {
-    const canvas = document.getElementById('screen');
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const brightness = new Uint8Array(canvas.width * canvas.height);
-    for (let i = 0; i < brightness.length; i++) brightness[i] = Math.max(data[4 * i], data[4 * i + 1], data[4 * i + 2]);
-    window.kept = window.kept ?? {};
-    window.kept[key] = { width: canvas.width, height: canvas.height, brightness };
-  }, name);
-}
-
-// How the canvas changed since it was kept under `name`, within a region given in shares of the
-// canvas ({left, top, right, bottom, leaving: [regions left out]}): the centres of the pixels that
-// lit up and of those that went dark, in canvas pixels, and how many changed.
-function canvasChange(page, name, region) {
-  return page.evaluate(([key, area]) => {
-    const within = (x, y, r) => x >= r.left * canvas.width && x < r.right * canvas.width && y >= r.top * canvas.height && y < r.bottom * canvas.height;
-    const canvas = document.getElementById('screen');
-    const before = window.kept[key];
-    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-    const threshold = 128;
-    const lit = { x: 0, y: 0, count: 0 };
-    const dark = { x: 0, y: 0, count: 0 };
-    for (let y = Math.floor(area.top * canvas.height); y < area.bottom * canvas.height; y++) {
-      for (let x = Math.floor(area.left * canvas.width); x < area.right * canvas.width; x++) {
-        if ((area.leaving ?? []).some((r) => within(x, y, r))) continue;
-        const i = y * canvas.width + x;
-        const now = Math.max(data[4 * i], data[4 * i + 1], data[4 * i + 2]);
-        const then = before.brightness[i];
-        const into = now - then > threshold ? lit : then - now > threshold ? dark : null;
-        if (!into) continue;
-        into.x += x;
-        into.y += y;
-        into.count++;
-      }
-    }
-    const centre = (c) => (c.count ? { x: c.x / c.count, y: c.y / c.count, count: c.count } : null);
-    return { lit: centre(lit), dark: centre(dark), changed: lit.count + dark.count };
-  }, [name, region]);
-}
-
-// Waits until the canvas, within `region`, changed from what was kept under `name` so that
-// `condition` (a function of canvasChange's result) holds; returns that change.
-async function waitForCanvas(page, description, name, region, condition) {
-  const deadline = Date.now() + waitMilliseconds;
-  for (;;) {
-    const change = await canvasChange(page, name, region);
-    if (condition(change)) return change;
-    if (Date.now() > deadline) throw new Error(`waiting for ${description}: last change ${JSON.stringify(change)}`);
-    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
-  }
-}
-
-// --- The test's steps ------------------------------------------------------------------------------
-
-const results = [];
-
-async function step(name, body) {
-  try {
-    await body();
-    results.push(true);
-    console.log(`ok - ${name}`);
-  } catch (error) {
-    results.push(false);
-    console.log(`not ok - ${name}\n  ${String(error.stack ?? error).split('\n').join('\n  ')}`);
-    throw error;
-  }
-}
-
-function check(condition, message) {
-  if (!condition) throw new Error(message);
-}
-
-// The area of the map that the cross starts in, clear of the time and score fields at the top right
-// and of the prompt frame at the bottom left.
-const crossArea = { left: 0, top: 0.1, right: 0.5, bottom: 0.6 };
-// Where the town dot may blink: the map below the time and score fields, but for the prompt frame.
-const mapArea = { left: 0, top: 0.17, right: 1, bottom: 1, leaving: [{ left: 0, top: 0.7, right: 0.37, bottom: 1 }] };
-const leastMove = 3;  // canvas pixels: a step of one map unit is about two
-
-// The canvas is 4:3, as large as the window allows.
-async function checkShape(page, window) {
-  const shape = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    return { width: canvas.width, height: canvas.height, boxWidth: box.width, boxHeight: box.height };
-  });
-  check(shape.width * 3 === shape.height * 4, `canvas ${shape.width}x${shape.height}`);
-  check(Math.abs(shape.boxWidth / shape.boxHeight - 4 / 3) < 0.01, `on the page ${shape.boxWidth}x${shape.boxHeight}`);
-  const fits = Math.min(window.width, (window.height * 4) / 3);
-  check(Math.abs(shape.boxWidth - fits) <= 4, `width ${shape.boxWidth} in a window of ${window.width}x${window.height}`);
-}
-
-function openPage(browser, errors, address) {
-  return browser.newPage({ viewport }).then((page) => {
-    page.on('console', (message) => {
-      if (message.type() === 'error') errors.push(`console: ${message.text()}`);
-    });
-    page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
-    return page.goto(address).then(() => page);
-  });
-}
 
 async function playThrough(browser, url) {
   const errors = [];
-  let page;
+  const { page, close } = await openPage(browser, errors, url);
+  try {
+    await playThroughOn(page, errors);
+  } finally {
+    await close();
+  }
+}
 
+async function playThroughOn(page, errors) {
   await step('the page starts the program on its title screen', async () => {
-    page = await openPage(browser, errors, url);
     await waitForStatus(page, 'the title screen', (s) => s.rows[2].substring(12, 18) === 'KORVAL' && s.rows[21].includes('Inlezen'));
     const now = await status(page);
     check(now.mode === 3 && now.screen === '720x348' && now.phosphor === 'white', `defaults: ${JSON.stringify(now)}`);
@@ -209,8 +55,10 @@ async function playThrough(browser, url) {
     await page.waitForTimeout(3 * tickMilliseconds);
   });
 
-  await step('the canvas has the 4:3 shape and fills the window', async () => {
-    await checkShape(page, viewport);
+  await step('the canvas has the 4:3 shape and fills the room above the line of help', async () => {
+    await checkShape(page);
+    const [canvas, help] = [await boxOf(page, '#screen'), await boxOf(page, '#help')];
+    check(help.top >= canvas.bottom - 1 && help.height > 0, `help at ${JSON.stringify(help)} below the canvas at ${JSON.stringify(canvas)}`);
   });
 
   await step('the main menu waits for a choice', async () => {
@@ -223,6 +71,13 @@ async function playThrough(browser, url) {
     const before = (await status(page)).tones;
     await page.keyboard.press('x');
     await waitForStatus(page, 'the beep', (s, tones) => s.tones > tones, before);
+  });
+
+  await step('the sound rests while no tone is queued, and wakes for the next tone', async () => {
+    await waitForStatus(page, 'the sound to rest', (s) => s.audio === 'suspended');
+    const before = (await status(page)).tones;
+    await page.keyboard.press('x');
+    await waitForStatus(page, 'the next beep', (s, tones) => s.tones === tones + 1 && s.audio === 'running', before);
   });
 
   await step('"2" shows the instructions and ESC goes back to the menu', async () => {
@@ -239,6 +94,7 @@ async function playThrough(browser, url) {
     await waitForScreen(page, 'a town to find', 20, 'Wijs aan:');
     const rows = (await status(page)).rows;
     check(rows[3].includes('Niveau:  1') && rows[1].includes('Tijd  :'), rows.join('\n'));
+    await page.waitForFunction(() => document.getElementById('help').hidden);
   });
 
   await step('the arrow keys move the cross', async () => {
@@ -248,10 +104,11 @@ async function playThrough(browser, url) {
       (c) => c.lit && c.dark && c.lit.x - c.dark.x >= leastMove);
     check(Math.abs(right.lit.y - right.dark.y) < leastMove, `moved right ${JSON.stringify(right)}`);
 
+    await waitForSettled(page, 'the last step right', 'start', crossArea);
     await keepCanvas(page, 'right');
     await page.keyboard.press('ArrowDown');
     const down = await waitForCanvas(page, 'the cross to move down', 'right', crossArea,
-      (c) => c.lit && c.dark && c.lit.y - c.dark.y >= 1);
+      (c) => c.lit && c.dark && c.lit.y > c.dark.y);
     check(Math.abs(down.lit.x - down.dark.x) < leastMove, `moved down ${JSON.stringify(down)}`);
   });
 
@@ -296,35 +153,48 @@ async function playThrough(browser, url) {
   await step('the page shows no error', async () => {
     check(errors.length === 0, errors.join('\n'));
   });
-  await page.close();
 }
+
+// The brightest pixel of the canvas, as [red, green, blue].
+function brightestPixel(page) {
+  return page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    let brightest = [0, 0, 0];
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] + data[i + 1] + data[i + 2] > brightest[0] + brightest[1] + brightest[2]) brightest = [data[i], data[i + 1], data[i + 2]];
+    }
+    return brightest;
+  });
+}
+
+const amber = ([red, green, blue]) => red > 200 && green > 100 && green < red && blue < 50;
+const green = ([red, green, blue]) => green > 200 && red < 100 && blue < 150;
 
 async function chooseScreenAndColour(browser, url) {
   const errors = [];
-  let page;
+  const { page, close } = await openPage(browser, errors, `${url}?phosphor=amber&screen=640x200`);
+  try {
+    await chooseScreenAndColourOn(page, errors);
+  } finally {
+    await close();
+  }
+}
 
+async function chooseScreenAndColourOn(page, errors) {
   await step('the address chooses the 640x200 screen and the amber phosphor', async () => {
-    page = await openPage(browser, errors, `${url}?phosphor=amber&screen=640x200`);
     await waitForStatus(page, 'the title screen', (s) => s.mode === 2 && s.rows[2].includes('KORVAL'));
     const now = await status(page);
     check(now.screen === '640x200' && now.phosphor === 'amber', JSON.stringify(now));
-    const colour = await page.evaluate(() => {
-      const canvas = document.getElementById('screen');
-      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
-      let brightest = [0, 0, 0];
-      for (let i = 0; i < data.length; i += 4) {
-        if (data[i] > brightest[0]) brightest = [data[i], data[i + 1], data[i + 2]];
-      }
-      return brightest;
-    });
-    check(colour[0] > 200 && colour[1] > 100 && colour[1] < colour[0] && colour[2] < 50, `brightest pixel ${colour}`);
+    const colour = await brightestPixel(page);
+    check(amber(colour), `brightest pixel ${colour}`);
   });
 
   await step('the canvas keeps its shape in a window of another shape', async () => {
     const tall = { width: 640, height: 900 };
     await page.setViewportSize(tall);
     await page.waitForFunction((width) => document.getElementById('screen').getBoundingClientRect().width <= width, tall.width);
-    await checkShape(page, tall);
+    await checkShape(page, [640, 200]);
     await page.setViewportSize(viewport);
   });
 
@@ -344,7 +214,11 @@ async function chooseScreenAndColour(browser, url) {
       { key: 'PageDown', typed: true, prevented: true },
       { key: 'Delete', typed: true, prevented: true },
       { key: 'a', typed: true, prevented: true },
-      { key: 'F5', typed: true, prevented: false },
+      // The browser's function keys (reload, find, menus) stay the browser's alone.
+      { key: 'F2', typed: false, prevented: false },
+      { key: 'F5', typed: false, prevented: false },
+      { key: 'F10', typed: false, prevented: false },
+      { key: 'F11', typed: false, prevented: false },
       { key: 'Shift', typed: false, prevented: false },
       { key: 'é', typed: false, prevented: false },
       { key: 'r', ctrlKey: true, typed: false, prevented: false },
@@ -361,7 +235,7 @@ async function chooseScreenAndColour(browser, url) {
     check((await status(page)).tones === before + 1 + typed, `beeps: ${(await status(page)).tones - before - 1} for ${typed} keys`);
   });
 
-  await step('a click starts the ended program again', async () => {
+  await step('a click on the picture starts the ended program again', async () => {
     await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
     await page.keyboard.press('9');
     await waitForStatus(page, 'the end', (s) => s.ended);
@@ -372,27 +246,76 @@ async function chooseScreenAndColour(browser, url) {
   await step('the page with a chosen screen shows no error', async () => {
     check(errors.length === 0, errors.join('\n'));
   });
-  await page.close();
+}
+
+// The page's own choices, in a browser that has not been here before.
+async function chooseOnThePage(browser, url) {
+  const errors = [];
+  const { context, page, close } = await openPage(browser, errors, url);
+  try {
+    await step('the phosphor chosen on the page colours the picture at once and is remembered', async () => {
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      await page.selectOption('#phosphor-choice', 'green');
+      check((await status(page)).phosphor === 'green', 'the status still names the old phosphor');
+      const colour = await brightestPixel(page);
+      check(green(colour), `brightest pixel ${colour}`);
+      await page.reload();
+      await waitForStatus(page, 'the title screen', (s) => s.rows[2].includes('KORVAL'));
+      const now = await status(page);
+      check(now.phosphor === 'green' && now.screen === '720x348', JSON.stringify(now));
+    });
+
+    await step('the address comes before the choice remembered, and a screen chosen starts the program on it', async () => {
+      await page.goto(`${url}?phosphor=amber&screen=720x348`);
+      await waitForStatus(page, 'the title screen', (s) => s.mode === 3 && s.rows[2].includes('KORVAL'));
+      check((await status(page)).phosphor === 'amber', 'the remembered phosphor beat the address');
+      await Promise.all([page.waitForNavigation(), page.selectOption('#screen-choice', '640x200')]);
+      await waitForStatus(page, 'the title screen on the other screen', (s) => s.mode === 2 && s.rows[2].includes('KORVAL'));
+      const address = new URL(page.url());
+      check(address.searchParams.get('screen') === '640x200' && address.searchParams.get('phosphor') === 'amber', page.url());
+    });
+
+    await step('the full-screen button fills the screen and locks Esc for the game', async () => {
+      await context.addInitScript(() => {
+        window.lockedKeys = [];
+        if (navigator.keyboard) {
+          navigator.keyboard.lock = (keys) => {
+            window.lockedKeys.push(...keys);
+            return Promise.resolve();
+          };
+        }
+      });
+      await page.reload();
+      await waitForStatus(page, 'the title screen', (s) => s.rows[2].includes('KORVAL'));
+      const button = page.getByRole('button', { name: 'Volledig scherm' });
+      await button.click();
+      await page.waitForFunction(() => document.fullscreenElement === document.documentElement
+        && document.getElementById('full-screen').getAttribute('aria-pressed') === 'true'
+        && (!('keyboard' in navigator) || window.lockedKeys.length > 0));
+      const locked = await page.evaluate(() => window.lockedKeys);
+      check(!(await page.evaluate(() => 'keyboard' in navigator)) || locked.join() === 'Escape', `locked ${locked}`);
+      await button.click();
+      await page.waitForFunction(() => document.fullscreenElement === null);
+    });
+
+    await step('the page\'s choices show no error', async () => {
+      check(errors.length === 0, errors.join('\n'));
+    });
+  } finally {
+    await close();
+  }
 }
 
 const { server, url } = await servePage(pageDirectory);
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  headless: true,
-  args: browserArguments,
-  // As root Chromium runs only without its sandbox; playwright then passes --no-sandbox itself.
-  chromiumSandbox: process.getuid?.() !== 0,
-});
+const browser = await launchChromium();
 let failed = false;
-try {
-  await playThrough(browser, url);
-  await chooseScreenAndColour(browser, url);
-} catch {
-  failed = true;
-} finally {
-  await browser.close();
-  server.close();
+for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, deliverPage]) {
+  try {
+    await suite(browser, url, pageDirectory);
+  } catch {
+    failed = true;
+  }
 }
-const passed = results.filter(Boolean).length;
-console.log(`${passed} passed, ${results.length - passed} failed`);
-process.exit(failed ? 1 : 0);
+await browser.close();
+server.close();
+process.exit(report() && !failed ? 0 : 1);

@@ -19,8 +19,9 @@ constexpr double shortestTimerSeconds = 0.004;
 // Work longer than a frame makes the page stutter: then the page gets its turn.
 constexpr double workSliceSeconds = 0.016;
 
-// F2 to F10 mean nothing to the game, and the browser's (reload, find, menus) stay at hand.
-bool keepsBrowserAction(const std::string& key) {
+// F2 to F10 mean nothing to the game (it only beeps at them), and the browser's own (reload,
+// find, menus) are what a player expects of them.
+bool isLeftToTheBrowser(const std::string& key) {
     if (key.size() != 2 || key[0] != '\0') return false;
     const int code = static_cast<unsigned char>(key[1]);
     return code > scanCode::f1 && code <= scanCode::f10;
@@ -43,12 +44,11 @@ double BrowserMachine::secondsSinceMidnight() { return korval_web_seconds_since_
 
 KeyHandling BrowserMachine::keyDown(std::string_view browserKey, int physicalKey, bool browserRepeat) {
     const auto key = keyForBrowserKey(browserKey);
-    if (!key) return KeyHandling::none;
-    const KeyHandling handling = keepsBrowserAction(*key) ? KeyHandling::typedKeepingBrowserAction : KeyHandling::typed;
-    if (browserRepeat) return handling;
+    if (!key || isLeftToTheBrowser(*key)) return KeyHandling::none;
+    if (browserRepeat) return KeyHandling::typed;
     events_.push_back({KeyEvent::Kind::press, physicalKey, *key, steadySeconds()});
     restartAsked_ = true;
-    return handling;
+    return KeyHandling::typed;
 }
 
 void BrowserMachine::keyUp(int physicalKey) { events_.push_back({KeyEvent::Kind::release, physicalKey, {}, 0}); }
@@ -77,7 +77,7 @@ void BrowserMachine::show(const ScreenPicture& picture) {
                        textColumns);
 }
 
-void BrowserMachine::sound(const Tone& tone, double startsIn) { korval_web_tone(tone.hz, tone.seconds(), startsIn > 0 ? 1 : 0); }
+void BrowserMachine::sound(const Tone& tone) { korval_web_tone(tone.hz, tone.seconds()); }
 
 void BrowserMachine::silence() { korval_web_silence(); }
 

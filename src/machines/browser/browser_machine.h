@@ -13,9 +13,8 @@ namespace korval {
 
 // What the page does with a key the browser reports.
 enum class KeyHandling {
-    none = 0,  // not a key of the PC: the browser keeps it (the page knows these numbers)
+    none = 0,  // the browser keeps it: no key of the PC, or one the game has no use for (the page knows these numbers)
     typed = 1,  // the program gets it; the browser's own action for it is prevented
-    typedKeepingBrowserAction = 2,  // the program gets it and the browser acts on it as well
 };
 
 class BrowserMachine final : public Machine {
@@ -40,7 +39,7 @@ public:
     void takeEvents(MachineEvents& pc) override;
     void waitUntil(double deadline, WaitKind kind) override;
     void show(const ScreenPicture& picture) override;
-    void sound(const Tone& tone, double startsIn) override;
+    void sound(const Tone& tone) override;
     void silence() override;
     void ended(int status, const ScreenPicture& picture) override;
 

@@ -17,8 +17,8 @@ double korval_web_seconds_since_midnight();
 void korval_web_present(const std::uint8_t* pixels, int width, int height, int mode, const char* textCells, int rows,
                         int columns);
 
-// Sounds a square wave for `seconds`; `afterQueued` starts it when the tones before it end.
-void korval_web_tone(int hz, double seconds, int afterQueued);
+// Sounds a square wave for `seconds`, once the tones before it have ended.
+void korval_web_tone(int hz, double seconds);
 void korval_web_silence();
 
 // Gives control back to the browser until `milliseconds` have passed (never when negative) or the

@@ -70,8 +70,6 @@ void SdlMachine::waitUntil(double deadline, WaitKind /*kind*/) {
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
 }
 
-void SdlMachine::sound(const Tone& tone, double /*startsIn*/) { speaker_.queue(tone); }
-
 void SdlMachine::ended(int /*status*/, const ScreenPicture& picture) {
     window_.close();
     if (!picture.textMode || picture.cells == nullptr) return;

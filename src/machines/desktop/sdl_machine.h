@@ -33,7 +33,7 @@ public:
     void takeEvents(MachineEvents& pc) override;
     void waitUntil(double deadline, WaitKind kind) override;
     void show(const ScreenPicture& picture) override { window_.show(picture); }
-    void sound(const Tone& tone, double startsIn) override;
+    void sound(const Tone& tone) override { speaker_.queue(tone); }
     void silence() override { speaker_.silence(); }
     // Closes the window; a program that ended in text mode leaves its text on standard output.
     void ended(int status, const ScreenPicture& picture) override;

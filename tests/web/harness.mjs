@@ -1,0 +1,260 @@
+// What every browser test shares: Debian's Chromium, the steps and their report, and the ways to
+// follow the program through the page's status object and its canvas.
+
+import { accessSync, constants } from 'node:fs';
+import { delimiter, join } from 'node:path';
+import { chromium } from 'playwright-core';
+
+// Generous: CI machines may be slow and busy; every wait ends as soon as its condition holds.
+export const waitMilliseconds = 60_000;
+// The PC clock's tick.
+export const tickMilliseconds = 1000 / 18.2065;
+const browserArguments = [
+  '--headless',
+  '--disable-gpu',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+export const viewport = { width: 1280, height: 720 };
+
+function findChromium() {
+  for (const directory of (process.env.PATH ?? '').split(delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const candidate = join(directory, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not in this directory
+      }
+    }
+  }
+  throw new Error('no chromium on PATH (scripts/install-deps installs it)');
+}
+
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: findChromium(),
+    headless: true,
+    args: browserArguments,
+    // As root Chromium runs only without its sandbox; playwright then passes --no-sandbox itself.
+    chromiumSandbox: process.getuid?.() !== 0,
+  });
+}
+
+// --- The test's steps ------------------------------------------------------------------------------
+
+const results = [];
+
+export async function step(name, body) {
+  try {
+    await body();
+    results.push(true);
+    console.log(`ok - ${name}`);
+  } catch (error) {
+    results.push(false);
+    console.log(`not ok - ${name}\n  ${String(error.stack ?? error).split('\n').join('\n  ')}`);
+    throw error;
+  }
+}
+
+// Prints the count of steps; true when all passed.
+export function report() {
+  const passed = results.filter(Boolean).length;
+  console.log(`${passed} passed, ${results.length - passed} failed`);
+  return passed === results.length;
+}
+
+export function check(condition, message) {
+  if (!condition) throw new Error(message);
+}
+
+// A page in a context of its own (`options` as for browser.newContext), with the page's errors
+// collected in `errors`; `close` closes the context.
+export async function openPage(browser, errors, address, options = { viewport }) {
+  const context = await browser.newContext(options);
+  const page = await context.newPage();
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(`console: ${message.text()}`);
+  });
+  page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
+  await page.goto(address);
+  return { context, page, close: () => context.close() };
+}
+
+// --- In the page ---------------------------------------------------------------------------------
+
+// Where the program is, as the page tells it.
+export function status(page) {
+  return page.evaluate(() => ({ ...window.korvalStatus, rows: window.korvalStatus.rows }));
+}
+
+// Waits until the page's status satisfies `condition` (a function of the status, run in the page).
+export async function waitForStatus(page, description, condition, argument) {
+  try {
+    await page.waitForFunction(
+      ([source, value]) => {
+        try {
+          return new Function('status', 'value', `return (${source})(status, value);`)(window.korvalStatus, value);
+        } catch {
+          return false;  // before the program has shown its first picture
+        }
+      },
+      [condition.toString(), argument],
+      { timeout: waitMilliseconds, polling: 'raf' },
+    );
+  } catch (error) {
+    const now = await status(page).catch(() => ({}));
+    const rows = (now.rows ?? []).map((row, index) => `${index + 1}: ${row.trimEnd()}`).filter((row) => !/^\d+: $/.test(row));
+    throw new Error(`waiting for ${description}: ${error.message.split('\n')[0]}\nmode ${now.mode}, waiting ${now.waiting}, ended ${now.ended}\n${rows.join('\n')}`);
+  }
+}
+
+// The program waits for a key with `text` at `row` (1-based) on its screen.
+export function waitForScreen(page, description, row, text) {
+  return waitForStatus(page, description, (s, [r, t]) => s.waiting && s.rows[r - 1].includes(t), [row, text]);
+}
+
+// Keeps the canvas's brightness for later comparison, under `name`.
+export function keepCanvas(page, name) {
+  return page.evaluate((key) => {
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const brightness = new Uint8Array(canvas.width * canvas.height);
+    for (let i = 0; i < brightness.length; i++) brightness[i] = Math.max(data[4 * i], data[4 * i + 1], data[4 * i + 2]);
+    window.kept = window.kept ?? {};
+    window.kept[key] = { width: canvas.width, height: canvas.height, brightness };
+  }, name);
+}
+
+// How the canvas changed since it was kept under `name`, within a region given in shares of the
+// canvas ({left, top, right, bottom, leaving: [regions left out]}): the centres of the pixels that
+// lit up and of those that went dark, in shares of the picture's own pixels (so that a canvas of
+// any whole scale measures alike), and how many changed.
+function canvasChange(page, name, region, picture) {
+  return page.evaluate(([key, area, [pictureWidth, pictureHeight]]) => {
+    const within = (x, y, r) => x >= r.left * canvas.width && x < r.right * canvas.width && y >= r.top * canvas.height && y < r.bottom * canvas.height;
+    const canvas = document.getElementById('screen');
+    const before = window.kept[key];
+    const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    const threshold = 128;
+    const lit = { x: 0, y: 0, count: 0 };
+    const dark = { x: 0, y: 0, count: 0 };
+    for (let y = Math.floor(area.top * canvas.height); y < area.bottom * canvas.height; y++) {
+      for (let x = Math.floor(area.left * canvas.width); x < area.right * canvas.width; x++) {
+        if ((area.leaving ?? []).some((r) => within(x, y, r))) continue;
+        const i = y * canvas.width + x;
+        const now = Math.max(data[4 * i], data[4 * i + 1], data[4 * i + 2]);
+        const then = before.brightness[i];
+        const into = now - then > threshold ? lit : then - now > threshold ? dark : null;
+        if (!into) continue;
+        into.x += x;
+        into.y += y;
+        into.count++;
+      }
+    }
+    const scaleX = pictureWidth / canvas.width;
+    const scaleY = pictureHeight / canvas.height;
+    const centre = (c) => (c.count ? { x: (c.x / c.count) * scaleX, y: (c.y / c.count) * scaleY, count: c.count } : null);
+    return { lit: centre(lit), dark: centre(dark), changed: lit.count + dark.count };
+  }, [name, region, picture]);
+}
+
+// Waits until the canvas, within `region`, changed from what was kept under `name` so that
+// `condition` (a function of canvasChange's result, in pixels of a picture of `picture` = [width,
+// height], by default the 720x348 screen's) holds; returns that change.
+export async function waitForCanvas(page, description, name, region, condition, picture = [720, 348]) {
+  const deadline = Date.now() + waitMilliseconds;
+  for (;;) {
+    const change = await canvasChange(page, name, region, picture);
+    if (condition(change)) return change;
+    if (Date.now() > deadline) throw new Error(`waiting for ${description}: last change ${JSON.stringify(change)}`);
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+  }
+}
+
+// Waits until the canvas within `region` has stopped changing (the same change from what was
+// kept under `name` a few clock ticks apart): the keys typed are all answered.
+export async function waitForSettled(page, description, name, region) {
+  const deadline = Date.now() + waitMilliseconds;
+  let last = JSON.stringify(await canvasChange(page, name, region, [720, 348]));
+  for (;;) {
+    await page.waitForTimeout(3 * tickMilliseconds);
+    const now = JSON.stringify(await canvasChange(page, name, region, [720, 348]));
+    if (now === last) return;
+    if (Date.now() > deadline) throw new Error(`waiting for ${description}: the canvas keeps changing`);
+    last = now;
+  }
+}
+
+// The area of the map that the cross starts in, clear of the time and score fields at the top right
+// and of the prompt frame at the bottom left.
+export const crossArea = { left: 0, top: 0.1, right: 0.5, bottom: 0.6 };
+// Where the town dot may blink: the map below the time and score fields, but for the prompt frame.
+export const mapArea = { left: 0, top: 0.17, right: 1, bottom: 1, leaving: [{ left: 0, top: 0.7, right: 0.37, bottom: 1 }] };
+// Pixels of the 720x348 picture: a step of one map unit is about 1.26 across and 1.2 down.
+export const leastMove = 2;
+
+// The box of an element on the page, in CSS pixels.
+export function boxOf(page, selector) {
+  return page.evaluate((chosen) => {
+    const { left, top, right, bottom, width, height } = document.querySelector(chosen).getBoundingClientRect();
+    return { left, top, right, bottom, width, height };
+  }, selector);
+}
+
+// The canvas's box is 4:3 and as large as its stage allows; the canvas holds the picture (of
+// `picture` = [width, height] pixels) scaled on each axis by the largest whole factor that fits.
+export async function checkShape(page, [pictureWidth, pictureHeight] = [720, 348]) {
+  const shape = await page.evaluate(() => {
+    const canvas = document.getElementById('screen');
+    const stage = document.getElementById('stage');
+    const box = canvas.getBoundingClientRect();
+    return { width: canvas.width, height: canvas.height, boxWidth: box.width, boxHeight: box.height,
+      stageWidth: stage.clientWidth, stageHeight: stage.clientHeight, ratio: window.devicePixelRatio };
+  });
+  check(Math.abs(shape.boxWidth / shape.boxHeight - 4 / 3) < 0.01, `on the page ${shape.boxWidth}x${shape.boxHeight}`);
+  const fits = Math.min(shape.stageWidth, (shape.stageHeight * 4) / 3);
+  check(Math.abs(shape.boxWidth - fits) <= 4, `width ${shape.boxWidth} in a stage of ${shape.stageWidth}x${shape.stageHeight}`);
+  const wholeFactor = (box, size) => Math.max(1, Math.floor((box * shape.ratio + 0.5) / size));
+  const expected = [pictureWidth * wholeFactor(shape.boxWidth, pictureWidth), pictureHeight * wholeFactor(shape.boxHeight, pictureHeight)];
+  check(shape.width === expected[0] && shape.height === expected[1],
+    `canvas ${shape.width}x${shape.height} for a box of ${shape.boxWidth}x${shape.boxHeight} at ratio ${shape.ratio}, not ${expected.join('x')}`);
+}
+
+// Waits until some pixels within `region` (as for waitForCanvas) have turned on and off `flips`
+// times each, as a blinking dot does and a moving cross does not.
+export async function waitForBlinks(page, description, region, flips) {
+  const found = await page.evaluate(([area, times, milliseconds]) => new Promise((resolve) => {
+    const canvas = document.getElementById('screen');
+    const threshold = 128;
+    const deadline = performance.now() + milliseconds;
+    let lit = null;
+    let counts = null;
+    const sample = () => {
+      const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const now = new Uint8Array(canvas.width * canvas.height);
+      for (let i = 0; i < now.length; i++) now[i] = Math.max(data[4 * i], data[4 * i + 1], data[4 * i + 2]) > threshold ? 1 : 0;
+      if (!lit || lit.length !== now.length) {
+        lit = now;
+        counts = new Uint8Array(now.length);
+      }
+      let blinking = 0;
+      for (let y = Math.floor(area.top * canvas.height); y < area.bottom * canvas.height; y++) {
+        for (let x = Math.floor(area.left * canvas.width); x < area.right * canvas.width; x++) {
+          const i = y * canvas.width + x;
+          if (now[i] !== lit[i] && counts[i] < 255) counts[i]++;
+          if (counts[i] >= times) blinking++;
+        }
+      }
+      lit = now;
+      if (blinking > 0) resolve(blinking);
+      else if (performance.now() > deadline) resolve(0);
+      else requestAnimationFrame(sample);
+    };
+    sample();
+  }), [region, flips, waitMilliseconds]);
+  check(found > 0, `waiting for ${description}: no pixel turned on and off ${flips} times`);
+}

@@ -1,0 +1,221 @@
+// How the page reaches the player: the server's answers, the page's messages when it cannot play,
+// and the offline cache that plays it with no network after one visit.
+
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { request } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { gunzipSync } from 'node:zlib';
+import { servePage } from '../../web/serve.mjs';
+import { check, openPage, step, viewport, waitForScreen } from './harness.mjs';
+
+function fetchRaw(url, path, { method = 'GET', headers = {} } = {}) {
+  return new Promise((resolve, reject) => {
+    const { hostname, port } = new URL(url);
+    const sent = request({ hostname, port, path, method, headers }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    });
+    sent.on('error', reject);
+    sent.end();
+  });
+}
+
+async function serveFiles(url, directory) {
+  await step('the server sends each file compressed where that helps, with its type, to be asked again before use', async () => {
+    const files = [
+      { path: '/', file: 'index.html', type: 'text/html; charset=utf-8', compressed: true },
+      { path: '/page.js', file: 'page.js', type: 'text/javascript; charset=utf-8', compressed: true },
+      { path: '/korval.wasm', file: 'korval.wasm', type: 'application/wasm', compressed: true },
+      { path: '/sw.js', file: 'sw.js', type: 'text/javascript; charset=utf-8', compressed: true },
+      { path: '/manifest.webmanifest', file: 'manifest.webmanifest', type: 'application/manifest+json; charset=utf-8', compressed: true },
+      { path: '/icons/korval-192.png', file: 'icons/korval-192.png', type: 'image/png', compressed: false },
+    ];
+    for (const { path, file, type, compressed } of files) {
+      const response = await fetchRaw(url, path, { headers: { 'Accept-Encoding': 'gzip, deflate' } });
+      check(response.status === 200, `${path}: ${response.status}`);
+      check(response.headers['content-type'] === type, `${path}: ${response.headers['content-type']}`);
+      check(response.headers['cache-control'] === 'no-cache' && response.headers.etag, `${path}: ${JSON.stringify(response.headers)}`);
+      check((response.headers['content-encoding'] === 'gzip') === compressed, `${path}: encoding ${response.headers['content-encoding']}`);
+      const body = compressed ? gunzipSync(response.body) : response.body;
+      check(body.equals(readFileSync(join(directory, file))), `${path}: the body is not the file`);
+      const again = await fetchRaw(url, path, { headers: { 'Accept-Encoding': 'gzip', 'If-None-Match': response.headers.etag } });
+      check(again.status === 304 && again.body.length === 0, `${path} asked again: ${again.status}`);
+    }
+    const brotli = await fetchRaw(url, '/korval.js', { headers: { 'Accept-Encoding': 'gzip, br' } });
+    check(brotli.headers['content-encoding'] === 'br', `korval.js for a browser that takes brotli: ${brotli.headers['content-encoding']}`);
+  });
+
+  await step('the server answers nothing outside the page\'s folder and nothing but its files', async () => {
+    const refused = [
+      { path: '/../Makefile' },
+      { path: '/%2e%2e/Makefile' },
+      { path: '/icons/..%2f..%2f..%2fMakefile' },
+      { path: '/%E0%A4%A' },  // not a valid escape
+      { path: '/index.html%00.png' },
+      { path: '/missing.js' },
+      { path: '/icons' },
+      { path: '/', method: 'POST' },
+    ];
+    for (const { path, method } of refused) {
+      const response = await fetchRaw(url, path, { method });
+      check(response.status === 404, `${method ?? 'GET'} ${path}: ${response.status}`);
+    }
+  });
+}
+
+// The page's message, once it shows.
+async function failureShown(page) {
+  const alert = page.getByRole('alert');
+  await alert.waitFor({ state: 'visible' });
+  return {
+    kind: await alert.getAttribute('data-failure'),
+    text: await alert.innerText(),
+    again: await page.getByRole('button', { name: 'Opnieuw beginnen' }).isVisible(),
+    choices: await page.locator('#tools').isVisible(),
+  };
+}
+
+async function showFailures(browser, url) {
+  const failures = [
+    {
+      name: 'without WebAssembly',
+      prepare: (context) => context.addInitScript(() => { delete window.WebAssembly; }),
+      kind: 'wasm',
+      words: ['WebAssembly ontbreekt', 'has no WebAssembly'],
+      again: false,
+      choices: false,
+    },
+    {
+      name: 'when korval.wasm does not load',
+      missing: 'korval.wasm',
+      kind: 'load',
+      words: ['kon niet geladen worden', 'could not be loaded'],
+      again: true,
+      choices: false,
+    },
+    {
+      name: 'when korval.js does not load',
+      missing: 'korval.js',
+      kind: 'load',
+      words: ['kon niet geladen worden', 'could not be loaded'],
+      again: true,
+      choices: false,
+    },
+    {
+      name: 'when the program stops on an error',
+      // The page's clock breaks under the running program.
+      play: (page) => page.evaluate(() => {
+        Date.prototype.getHours = () => { throw new Error('the clock broke'); };
+      }),
+      kind: 'error',
+      words: ['door een fout gestopt', 'stopped on an error'],
+      again: true,
+      choices: true,
+    },
+  ];
+  for (const failure of failures) {
+    await step(`${failure.name} the page says so in Dutch and English`, async () => {
+      const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+      try {
+        await failure.prepare?.(context);
+        const missing = failure.missing && `**/${failure.missing}`;
+        if (missing) await context.route(missing, (route) => route.fulfill({ status: 404, body: '' }));
+        const page = await context.newPage();
+        await page.goto(url);
+        if (failure.play) {
+          await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+          await failure.play(page);
+        }
+        const shown = await failureShown(page);
+        check(shown.kind === failure.kind, `the message for ${shown.kind}: ${shown.text}`);
+        for (const words of failure.words) check(shown.text.includes(words), `"${words}" is not in: ${shown.text}`);
+        check(shown.again === failure.again, `a button to start again: ${shown.again}`);
+        // The choices of screen and phosphor are the program's: none without it.
+        check(shown.choices === failure.choices, `the choices shown: ${shown.choices}`);
+        if (failure.again) {
+          if (missing) await context.unroute(missing);
+          await Promise.all([page.waitForNavigation(), page.getByRole('button', { name: 'Opnieuw beginnen' }).click()]);
+          await waitForScreen(page, 'the main menu after starting again', 20, 'MAAK UW KEUZE');
+        }
+      } finally {
+        await context.close();
+      }
+    });
+  }
+}
+
+function stopServing(server) {
+  server.closeAllConnections();
+  return new Promise((resolve) => server.close(resolve));
+}
+
+// What the offline cache keeps: the names of its versions and the title of the kept page.
+function keptVersions(page) {
+  return page.evaluate(async () => {
+    const names = (await caches.keys()).filter((name) => name.startsWith('korval-'));
+    const kept = await (await caches.open(names[names.length - 1])).match('./');
+    return { names, title: (await kept.text()).match(/<title>(.*)<\/title>/)[1] };
+  });
+}
+
+async function playOffline(browser, pageDirectory) {
+  // A copy of the page, to be changed into a new version.
+  const directory = mkdtempSync(join(tmpdir(), 'korval-page-'));
+  cpSync(pageDirectory, directory, { recursive: true });
+  let { server, url } = await servePage(directory);
+  const port = Number(new URL(url).port);
+  const context = await browser.newContext({ viewport });
+  try {
+    const page = await context.newPage();
+
+    await step('after one visit the page plays with no network', async () => {
+      await page.goto(url);
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+        if (!navigator.serviceWorker.controller) {
+          await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
+        }
+      });
+      await stopServing(server);
+      await context.setOffline(true);
+      await page.reload();
+      await waitForScreen(page, 'the main menu with no network', 20, 'MAAK UW KEUZE');
+    });
+
+    await step('a new version of the page replaces the kept one whole, and plays offline in its turn', async () => {
+      const index = join(directory, 'index.html');
+      writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Korval</title>', '<title>Korval 2</title>'));
+      ({ server } = await servePage(directory, port));
+      await context.setOffline(false);
+      await page.reload();
+      await waitForScreen(page, 'the main menu of the new version', 20, 'MAAK UW KEUZE');
+      check(await page.title() === 'Korval 2', `the page shown is "${await page.title()}"`);
+      const kept = await keptVersions(page);
+      check(kept.names.length === 1 && kept.title === 'Korval 2', `kept ${JSON.stringify(kept)}`);
+      await stopServing(server);
+      await context.setOffline(true);
+      await page.reload();
+      await waitForScreen(page, 'the new version\'s main menu with no network', 20, 'MAAK UW KEUZE');
+      check(await page.title() === 'Korval 2', `offline the page shown is "${await page.title()}"`);
+    });
+  } finally {
+    await context.close();
+    if (server.listening) await stopServing(server);
+    rmSync(directory, { recursive: true, force: true });
+  }
+}
+
+export async function deliverPage(browser, url, pageDirectory) {
+  let failed = null;
+  for (const suite of [() => serveFiles(url, pageDirectory), () => showFailures(browser, url), () => playOffline(browser, pageDirectory)]) {
+    try {
+      await suite();
+    } catch (error) {
+      failed = failed ?? error;
+    }
+  }
+  if (failed) throw failed;
+}
