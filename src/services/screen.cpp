@@ -196,10 +196,12 @@ void Screen::drawGlyph(int row, int column, char c) {
     std::array<unsigned, maxCellHeight> rows{};
     unsigned leftBit = glyph9LeftBit;
     if (display_.mode == mode640x200) {
-        std::ranges::copy(glyph8x8(code), rows.begin());
+        const auto glyph = glyph8x8(code);
+        std::copy(glyph.begin(), glyph.end(), rows.begin());
         leftBit = glyph8LeftBit;
     } else {
-        std::ranges::copy(glyph9x14(code), rows.begin());
+        const auto glyph = glyph9x14(code);
+        std::copy(glyph.begin(), glyph.end(), rows.begin());
     }
     const int left = (column - 1) * info.cellWidth;
     const int top = (row - 1) * info.cellHeight;
