@@ -48,7 +48,7 @@ std::string lowerCase(std::string_view text) {
 
 std::optional<std::string> functionKeyNamed(std::string_view name) {
     for (int number = 1; number <= functionKeyCount; ++number) {
-        if (name == "f" + std::to_string(number)) return extendedKey(scanCode::f1 + number - 1);
+        if (name.starts_with('f') && name.substr(1) == std::to_string(number)) return extendedKey(scanCode::f1 + number - 1);
     }
     return std::nullopt;
 }
