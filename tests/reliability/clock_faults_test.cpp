@@ -46,7 +46,7 @@ TEST(ClockFaults, AnHourForwardOrBackInAGameCountsAtMostOneSecondEarly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameSim sim(3, 1, c.startClock);
-        for (const auto& [after, jump] : c.jumps) sim.after(after, [&sim, jump] { sim.machine.jumpClock(jump); });
+        for (const auto& [after, jump] : c.jumps) sim.after(after, [&sim, seconds = jump] { sim.machine.jumpClock(seconds); });
         sim.machine.clearToneLog();
         const double start = sim.now();
         playGame(sim.program);
