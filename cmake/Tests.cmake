@@ -8,8 +8,9 @@ if(NOT GTest_FOUND)
 endif()
 include(GoogleTest)
 
-# Seconds. Generous for the sanitizer build on a busy two-core machine; none comes near it.
-set(korval_test_timeout 600)
+# Seconds: the slowest test takes under 20 even under the sanitizers on two cores, so this leaves
+# room for a much slower machine and still ends a hang within minutes.
+set(korval_test_timeout 300)
 
 # The test sources by folder of tests/, except the browser test's (JavaScript, with its node_modules).
 file(GLOB korval_test_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
