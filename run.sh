@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Korval and starts it.
+# Builds Korval (without its tests) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps
+scripts/install-deps play
 exec make run ARGS="$*"

@@ -47,11 +47,7 @@ string(REGEX REPLACE "\n \\.(\n|$)" "\n\n" korval_description "${CMAKE_MATCH_1}"
 string(REGEX REPLACE "\n " "\n" korval_description "${korval_description}")
 string(STRIP "${korval_description}" korval_description)
 
-foreach(target korval-sim korval_sdl_tests)
-  if(TARGET ${target})
-    target_compile_definitions(${target} PRIVATE KORVAL_VERSION="${PROJECT_VERSION}")
-  endif()
-endforeach()
+target_compile_definitions(korval-sim PRIVATE KORVAL_VERSION="${PROJECT_VERSION}")
 
 # The icons are drawn from the outline on the title screen, by the simulator and a small tool.
 add_executable(korval-icon ${CMAKE_SOURCE_DIR}/packaging/icon/korval_icon.cpp)
@@ -156,11 +152,16 @@ if(KORVAL_TESTS AND KORVAL_PACKAGING_TESTS)
            COMMAND ${korval_packaging_tests}/check-package.sh ${korval_test_package_dir} ${PROJECT_VERSION} ${korval_icon_sizes})
   add_test(NAME packaging.lintian COMMAND ${korval_packaging_tests}/check-lintian.sh ${korval_test_package_dir})
   set(korval_package_checks packaging.package_contents packaging.lintian)
-  # The hardened defaults, and _FORTIFY_SOURCE only where the build optimises.
+  # The hardened defaults, and _FORTIFY_SOURCE only where the build optimises with GCC: the C
+  # library of Debian 12 and Ubuntu 24.04 has the checked forms of snprintf and friends only for
+  # GCC, so a clang build, fortified as it is, has nothing for hardening-check to find.
   if(KORVAL_HARDENING AND NOT KORVAL_SANITIZE)
+    set(korval_unfortified $<$<NOT:$<CONFIG:${korval_optimised_configs}>>:--nofortify>)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(korval_unfortified --nofortify)
+    endif()
     add_test(NAME packaging.hardening
-             COMMAND ${korval_packaging_tests}/check-hardening.sh ${korval_test_package_dir}
-                     $<$<NOT:$<CONFIG:${korval_optimised_configs}>>:--nofortify>)
+             COMMAND ${korval_packaging_tests}/check-hardening.sh ${korval_test_package_dir} ${korval_unfortified})
     list(APPEND korval_package_checks packaging.hardening)
   endif()
   set_tests_properties(packaging.build_package PROPERTIES FIXTURES_SETUP korval_package)

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a number of seconds (60 unless given), each from its seed corpus in
+# Runs every fuzz target, as built in build-fuzz/ (cmake --preset fuzz; make fuzz builds them and
+# runs this), for a number of seconds (60 unless given), each from its seed corpus in
 # fuzz/corpus/<target>/ and a working corpus in build-fuzz/corpus/<target>/, and prints the runs
 # each made. A crash is kept in build-fuzz/crashes/ and fails the whole run.
 set -uo pipefail
@@ -7,7 +8,10 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 out="${FUZZ_DIR:-$root/build-fuzz}"
-"$root/fuzz/build.sh" "$out" || exit 1
+for target in "$root"/fuzz/*_fuzz.cpp; do
+  name="$(basename "$target" .cpp)"
+  [ -x "$out/$name" ] || { echo "$out/$name is not built: make fuzz builds the targets" >&2; exit 1; }
+done
 
 mkdir -p "$out/crashes"
 status=0

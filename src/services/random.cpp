@@ -1,6 +1,6 @@
 #include "services/random.h"
 
-#include <bit>
+#include <cstring>
 
 namespace korval {
 
@@ -16,7 +16,11 @@ constexpr double stepsPerUnit = 2147483648.0;  // 2^31
 }  // namespace
 
 void Random::seedRandom(double v) {
-    state_ = mix(std::bit_cast<std::uint64_t>(v + 0.0));  // + 0.0 makes -0 and 0 the same seed
+    const double seed = v + 0.0;  // + 0.0 makes -0 and 0 the same seed
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof seed);
+    std::memcpy(&bits, &seed, sizeof bits);
+    state_ = mix(bits);
     if (state_ == 0) state_ = 1;  // xorshift never leaves 0
 }
 

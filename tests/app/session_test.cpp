@@ -30,11 +30,11 @@ const std::string ok = "\"ok\":true";
 std::string row(const std::vector<std::pair<int, std::string>>& texts) {
     std::string cells(textColumns, ' ');
     for (const auto& [column, text] : texts) cells.replace(static_cast<std::size_t>(column - 1), text.size(), text);
-    return "\"" + cells + "\"";
+    return '"' + cells + '"';
 }
 
 // The start of a text row as `text` quotes it, up to the end of the text at its column.
-std::string rowStart(int column, const std::string& text) { return "\"" + std::string(static_cast<std::size_t>(column - 1), ' ') + text; }
+std::string rowStart(int column, const std::string& text) { return '"' + std::string(static_cast<std::size_t>(column - 1), ' ') + text; }
 
 // Every screen throws away the keys typed before its wait begins, and an `until` stops at a text
 // write, before that wait: a key meant for the screen comes after a short run.

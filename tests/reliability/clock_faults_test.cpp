@@ -47,7 +47,7 @@ TEST(ClockFaults, AnHourForwardOrBackInAGameCountsAtMostOneSecondEarly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameSim sim(mode720x348, 1, c.startClock);
-        for (const auto& [after, jump] : c.jumps) sim.after(after, [&sim, jump] { sim.machine.jumpClock(jump); });
+        for (const auto& [after, jump] : c.jumps) sim.after(after, [&sim, seconds = jump] { sim.machine.jumpClock(seconds); });
         sim.machine.clearToneLog();
         const double start = sim.now();
         playGame(sim.program);

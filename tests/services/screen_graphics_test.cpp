@@ -99,8 +99,8 @@ TEST(ScreenModes, ColoursAreForTextModeOnly) {
     t.screen.setColours(31, 15);
     EXPECT_EQ(t.surface().textForeground, 31);
     EXPECT_EQ(t.surface().textBackground, 15);
-    for (auto [fg, bg] : {std::pair{32, 0}, std::pair{-1, 0}, std::pair{7, 16}, std::pair{7, -1}}) {
-        expectRefused([&] { t.screen.setColours(fg, bg); });
+    for (const auto& colours : {std::pair{32, 0}, std::pair{-1, 0}, std::pair{7, 16}, std::pair{7, -1}}) {
+        expectRefused([&] { t.screen.setColours(colours.first, colours.second); });
     }
     t.screen.setDisplayMode(DisplayMode::graphics720x348);
     expectRefused([&] { t.screen.setColours(7, 0); });

@@ -139,8 +139,8 @@ TEST_P(ScreenTextInEveryMode, ALineEndOnTheLastRowsScrollsAllButRow25) {
 TEST_P(ScreenTextInEveryMode, TheCursorStaysOnTheGrid) {
     t.screen.moveTextCursor(25, 80);
     const DisplaySurface before = t.surface();
-    for (auto [row, column] : {std::pair{0, 1}, std::pair{26, 1}, std::pair{1, 0}, std::pair{1, 81}}) {
-        expectRefused([&] { t.screen.moveTextCursor(row, column); });
+    for (const auto& cell : {std::pair{0, 1}, std::pair{26, 1}, std::pair{1, 0}, std::pair{1, 81}}) {
+        expectRefused([&] { t.screen.moveTextCursor(cell.first, cell.second); });
         EXPECT_TRUE(sameSurface(t.surface(), before));
     }
 }

@@ -238,7 +238,9 @@ void SimDriver::replyTones() {
     std::string tones;
     for (const auto& tone : machine_.toneLog()) {
         if (!tones.empty()) tones += ',';
-        tones += "[" + jsonNumber(tone.time) + "," + std::to_string(tone.hz) + "," + jsonNumber(tone.ticks) + "]";
+        tones += '[';
+        tones += jsonNumber(tone.time) + "," + std::to_string(tone.hz) + "," + jsonNumber(tone.ticks);
+        tones += ']';
     }
     machine_.clearToneLog();
     reply("\"ok\":true,\"tones\":[" + tones + "]");

@@ -1,0 +1,55 @@
+# The tests: one GoogleTest program for everything that runs on the simulated machine, one for the
+# desktop (it needs SDL), and the checks of the build itself. Every test has a time limit, so a
+# test that hangs fails on its own instead of stalling the whole run.
+
+find_package(GTest)
+if(NOT GTest_FOUND)
+  message(FATAL_ERROR "The tests need GoogleTest (scripts/install-deps test), or configure with -DKORVAL_TESTS=OFF")
+endif()
+include(GoogleTest)
+
+# Seconds: the slowest test takes under 20 even under the sanitizers on two cores, so this leaves
+# room for a much slower machine and still ends a hang within minutes.
+set(korval_test_timeout 300)
+
+# The test sources by folder of tests/, except the browser test's (JavaScript, with its node_modules).
+file(GLOB korval_test_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
+list(FILTER korval_test_folders EXCLUDE REGEX "/web$")
+set(korval_test_sources)
+foreach(folder IN LISTS korval_test_folders)
+  if(IS_DIRECTORY ${folder})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${folder}/*.cpp)
+    list(APPEND korval_test_sources ${found})
+  endif()
+endforeach()
+set(korval_desktop_test_sources ${korval_test_sources})
+list(FILTER korval_desktop_test_sources INCLUDE REGEX "/tests/machines/desktop/")
+list(FILTER korval_test_sources EXCLUDE REGEX "/tests/machines/desktop/")
+
+function(korval_tests name)
+  add_executable(${name} ${ARGN})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock korval_warnings)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${korval_test_timeout}
+    ENVIRONMENT "KORVAL_SIM=$<TARGET_FILE_DIR:${name}>/korval-sim")
+endfunction()
+
+korval_tests(korval_tests ${korval_test_sources})
+target_link_libraries(korval_tests PRIVATE korval_program korval_sim_machine)
+korval_tests(korval_sdl_tests ${korval_desktop_test_sources})
+target_link_libraries(korval_sdl_tests PRIVATE korval_sdl_platform korval_services korval_program)
+# The desktop's tests check its --version against the project's.
+target_compile_definitions(korval_sdl_tests PRIVATE KORVAL_VERSION="${PROJECT_VERSION}")
+
+# The layering check, and the check of that check on small trees of its own.
+list(JOIN korval_layers " " korval_layer_words)
+add_test(NAME build.layers
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/src "-DLAYERS=${korval_layer_words}"
+                 -DSEPARATE=${korval_separate_layer} -P ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake)
+add_test(NAME build.layers_check
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/build/check_layers_test.sh ${CMAKE_COMMAND}
+                 ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake "${korval_layer_words}" ${korval_separate_layer})
+
+# The tests added by name here and in the other files of cmake/ (the discovered ones have theirs).
+get_property(korval_named_tests DIRECTORY PROPERTY TESTS)
+set_tests_properties(${korval_named_tests} PROPERTIES TIMEOUT ${korval_test_timeout})

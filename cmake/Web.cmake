@@ -1,0 +1,49 @@
+# The browser: the program and the browser machine compiled to WebAssembly by emscripten
+# (emcmake cmake --preset web). The page is put together in KORVAL_WEB_DIR: korval.js and
+# korval.wasm, every file of web/ but its server, and the icons a native build drew.
+
+set(KORVAL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page is put together")
+set(KORVAL_WEB_ICONS_DIR "" CACHE PATH "The icons/ folder of a native build, copied to the page's icons/ (none when empty)")
+# Debian's emscripten runs its JavaScript tools with the node on PATH, which finds their modules
+# only when told where Debian keeps them.
+set(KORVAL_WEB_NODE_PATH /usr/share/nodejs CACHE PATH "Where node finds the modules of emscripten's tools")
+
+korval_layer(korval_browser_machine machines/browser)
+target_link_libraries(korval_browser_machine PUBLIC korval_platform)
+
+add_executable(korval ${CMAKE_SOURCE_DIR}/src/machines/browser/browser_main.cpp)
+target_link_libraries(korval PRIVATE korval_program korval_browser_machine korval_warnings)
+set_target_properties(korval PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVAL_WEB_DIR})
+set(korval_web_library ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_web.js)
+# ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep.
+target_link_options(korval PRIVATE
+  -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web -sFILESYSTEM=0
+  -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked
+  --js-library ${korval_web_library})
+set_property(TARGET korval APPEND PROPERTY LINK_DEPENDS ${korval_web_library})
+if(KORVAL_WEB_NODE_PATH)
+  set(korval_node_path ${KORVAL_WEB_NODE_PATH})
+  if(DEFINED ENV{NODE_PATH})
+    string(APPEND korval_node_path ":$ENV{NODE_PATH}")
+  endif()
+  set_property(TARGET korval PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${korval_node_path})
+endif()
+
+file(GLOB_RECURSE korval_page_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web ${CMAKE_SOURCE_DIR}/web/*)
+list(REMOVE_ITEM korval_page_files serve.mjs)
+set(korval_page_outputs)
+foreach(file IN LISTS korval_page_files)
+  add_custom_command(OUTPUT ${KORVAL_WEB_DIR}/${file}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${KORVAL_WEB_DIR}/${file}
+                     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file} VERBATIM)
+  list(APPEND korval_page_outputs ${KORVAL_WEB_DIR}/${file})
+endforeach()
+add_custom_target(korval-page ALL DEPENDS ${korval_page_outputs})
+
+if(KORVAL_WEB_ICONS_DIR)
+  add_custom_target(korval-page-icons ALL
+                    COMMAND ${CMAKE_COMMAND} -DFROM=${KORVAL_WEB_ICONS_DIR} -DTO=${KORVAL_WEB_DIR}/icons
+                            -P ${CMAKE_SOURCE_DIR}/cmake/copy-icons.cmake
+                    COMMENT "Copying the icons to the page" VERBATIM)
+endif()

@@ -1,0 +1,85 @@
+# Fails when an #include in a .cpp or .h file under SOURCE_DIR runs upward: from a folder
+# to one of a higher layer, or between two folders of SEPARATE (the machines, which never know
+# each other; what lies in SEPARATE itself they may share). A file may include its own folder and
+# every layer below it.
+#
+#   cmake -DSOURCE_DIR=src "-DLAYERS=platform services ..." -DSEPARATE=machines -P check-layers.cmake
+#
+# LAYERS lists the top-level folders from the bottom up. An include is read as the compiler reads
+# it: "..." beside the including file when such a file is there, else from SOURCE_DIR; <...> from
+# SOURCE_DIR when it names a file there (the include path holds SOURCE_DIR, so both forms reach it).
+
+foreach(variable SOURCE_DIR LAYERS SEPARATE)
+  if(NOT DEFINED ${variable})
+    message(FATAL_ERROR "check-layers.cmake needs -D${variable}=...")
+  endif()
+endforeach()
+string(REPLACE " " ";" LAYERS "${LAYERS}")
+cmake_path(ABSOLUTE_PATH SOURCE_DIR NORMALIZE)
+string(REGEX REPLACE "/$" "" SOURCE_DIR "${SOURCE_DIR}")
+
+# The layer of a path relative to SOURCE_DIR (its index in LAYERS, or -1) and, in SEPARATE, its
+# own folder there.
+function(layer_of path layer_var unit_var)
+  string(REPLACE "/" ";" parts "${path}")
+  list(LENGTH parts depth)
+  set(layer -1)
+  set(unit "")
+  if(depth GREATER 1)
+    list(GET parts 0 top)
+    list(FIND LAYERS "${top}" layer)
+    set(unit "${top}")
+    if(top STREQUAL SEPARATE AND depth GREATER 2)
+      list(GET parts 1 inner)
+      set(unit "${top}/${inner}")
+    endif()
+  endif()
+  set(${layer_var} ${layer} PARENT_SCOPE)
+  set(${unit_var} "${unit}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h")
+list(SORT files)
+set(breaches)
+foreach(file IN LISTS files)
+  layer_of("${file}" file_layer file_unit)
+  if(file_layer EQUAL -1)
+    list(APPEND breaches "${file} is in no layer (the layers, bottom up: ${LAYERS})")
+    continue()
+  endif()
+  cmake_path(GET file PARENT_PATH file_folder)
+  file(STRINGS "${SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">].*$" "\\1;\\2" include "${line}")
+    list(GET include 0 form)
+    list(GET include 1 included)
+    set(beside "${file_folder}/${included}")
+    if(form STREQUAL "<")
+      if(NOT EXISTS "${SOURCE_DIR}/${included}")
+        continue()  # a system or library header
+      endif()
+      set(target "${included}")
+    elseif(file_folder AND EXISTS "${SOURCE_DIR}/${beside}")
+      set(target "${beside}")
+    else()
+      set(target "${included}")
+    endif()
+    cmake_path(NORMAL_PATH target)
+    layer_of("${target}" target_layer target_unit)
+    if(target_layer EQUAL -1)
+      continue()  # outside the layers: not ours to judge
+    endif()
+    if(target_layer GREATER file_layer)
+      list(APPEND breaches "${file} (${file_unit}) includes ${target}, a higher layer (${target_unit})")
+    elseif(target_layer EQUAL file_layer AND NOT target_unit STREQUAL file_unit AND NOT target_unit STREQUAL SEPARATE)
+      list(APPEND breaches "${file} (${file_unit}) includes ${target} of ${target_unit}, which it must not know")
+    endif()
+  endforeach()
+endforeach()
+
+if(breaches)
+  list(JOIN breaches "\n  " listed)
+  message(FATAL_ERROR "Includes that run against the layers (bottom up: ${LAYERS}):\n  ${listed}")
+endif()
+list(LENGTH files checked)
+message(STATUS "${checked} files, every include points down")
