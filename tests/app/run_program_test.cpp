@@ -92,7 +92,8 @@ TEST(RunProgram, AServiceErrorThatNothingTrapsEndsTheProgramWithStatusThree) {
     WatchedMachine machine;
     machine.withoutTextMode = true;
     machine.keyAt = 5;
-    machine.key = "9";
+    // A temporary moved in: GCC 12 at -O2 takes the literal assigned for an overlapping copy (a false -Wrestrict).
+    machine.key = std::string("9");
     ::testing::internal::CaptureStderr();
     const int status = runProgram(machine);
     const std::string said = ::testing::internal::GetCapturedStderr();

@@ -16,7 +16,7 @@ namespace korval {
 
 // The fields of the program's state that `state` reports, as JSON members.
 inline std::string stateMembers(const ProgramState& state) {
-    const auto member = [](const char* name, int value) { return "\"" + std::string(name) + "\":" + std::to_string(value); };
+    const auto member = [](const char* name, int value) { return '"' + std::string(name) + "\":" + std::to_string(value); };
     return member("level", state.level) + "," + member("returnToMenu", state.returnToMenu) + "," +
            member("score", state.score) + "," + member("timeLeft", state.timeLeft) + "," +
            member("cursorX", state.cursorX) + "," + member("cursorY", state.cursorY) + "," +

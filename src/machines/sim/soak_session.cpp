@@ -75,9 +75,12 @@ SimSettings settingsFor(SoakRandom& random) {
 }
 
 std::string keyName(const std::string& key) {
-    std::string name;
-    for (const char c : key) name += (name.empty() ? "" : "+") + std::to_string(static_cast<unsigned char>(c));
-    return "[" + name + "]";
+    std::string name = "[";
+    for (const char c : key) {
+        if (name.size() > 1) name += '+';
+        name += std::to_string(static_cast<unsigned char>(c));
+    }
+    return name + ']';
 }
 
 }  // namespace
