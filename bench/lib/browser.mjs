@@ -2,20 +2,12 @@
 // first frame whose canvas pixels changed, beside the floor page (bench/pages/floor.html, drawn in
 // its keydown handler), and the processor time of all Chromium processes beside a blank page.
 
-import { accessSync, constants, readFileSync } from 'node:fs';
-import { delimiter, join } from 'node:path';
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
+import { chromiumLaunchOptions, viewport } from '../../tests/web/chromium.mjs';
 import { cpuPercent, descendants, gameSeconds, sleep, tickPhase } from './measure.mjs';
 
-const browserArguments = [
-  '--headless',
-  '--disable-gpu',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-export const viewport = { width: 1280, height: 720 };
+export { viewport };
 const screenWaitMs = 60_000;
 const holdMs = 80;
 const settledMs = 250;
@@ -30,29 +22,8 @@ const watchScript = readFileSync(new URL('../pages/watch.js', import.meta.url), 
 const crossArea = { left: 0, top: 0.17, right: 0.5, bottom: 0.5 };
 const wholeCanvas = { left: 0, top: 0, right: 1, bottom: 1 };
 
-function findChromium() {
-  for (const directory of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = join(directory, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not in this directory
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (scripts/install-deps bench installs it)');
-}
-
 export async function launch() {
-  const browser = await chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: browserArguments,
-    // As root Chromium runs only without its sandbox; playwright then passes --no-sandbox itself.
-    chromiumSandbox: process.getuid?.() !== 0,
-  });
+  const browser = await chromium.launch(chromiumLaunchOptions('scripts/install-deps bench installs it'));
   return { browser, version: browser.version(), processes: () => descendants(process.pid, 'chrom') };
 }
 

@@ -1,47 +1,17 @@
 // What every browser test shares: Debian's Chromium, the steps and their report, and the ways to
 // follow the program through the page's status object and its canvas.
 
-import { accessSync, constants } from 'node:fs';
-import { delimiter, join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { chromiumLaunchOptions, viewport } from './chromium.mjs';
 
+export { viewport };
 // Generous: CI machines may be slow and busy; every wait ends as soon as its condition holds.
 export const waitMilliseconds = 60_000;
 // The PC clock's tick.
 export const tickMilliseconds = 1000 / 18.2065;
-const browserArguments = [
-  '--headless',
-  '--disable-gpu',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-export const viewport = { width: 1280, height: 720 };
-
-function findChromium() {
-  for (const directory of (process.env.PATH ?? '').split(delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = join(directory, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not in this directory
-      }
-    }
-  }
-  throw new Error('no chromium on PATH (scripts/install-deps installs it)');
-}
 
 export function launchChromium() {
-  return chromium.launch({
-    executablePath: findChromium(),
-    headless: true,
-    args: browserArguments,
-    // As root Chromium runs only without its sandbox; playwright then passes --no-sandbox itself.
-    chromiumSandbox: process.getuid?.() !== 0,
-  });
+  return chromium.launch(chromiumLaunchOptions());
 }
 
 // --- The test's steps ------------------------------------------------------------------------------
