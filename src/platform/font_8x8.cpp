@@ -12,6 +12,8 @@ constexpr std::size_t rows = 8;
 constexpr std::size_t drawnColumns = 7;
 constexpr unsigned cellWidth = 8;
 
+// Each glyph is drawn row under row, as it looks.
+// clang-format off
 constexpr std::array<GlyphArt<rows>, glyphCount> art{{
     {'!', {"..XX...",
            ".XXXX..",
@@ -766,6 +768,7 @@ constexpr std::array<GlyphArt<rows>, glyphCount> art{{
            ".......",
            "......."}},
 }};
+// clang-format on
 
 constexpr auto glyphs = glyphsFromArt<std::uint8_t, cellWidth, drawnColumns>(art);
 

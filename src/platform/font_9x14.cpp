@@ -13,6 +13,8 @@ constexpr std::size_t rows = 14;
 constexpr std::size_t drawnColumns = 8;
 constexpr unsigned cellWidth = 9;
 
+// Each glyph is drawn row under row, as it looks.
+// clang-format off
 constexpr std::array<GlyphArt<rows>, glyphCount> art{{
     {'!', {"........",
            "..XX....",
@@ -1331,6 +1333,7 @@ constexpr std::array<GlyphArt<rows>, glyphCount> art{{
            "........",
            "........"}},
 }};
+// clang-format on
 
 constexpr auto glyphs = glyphsFromArt<std::uint16_t, cellWidth, drawnColumns>(art);
 
