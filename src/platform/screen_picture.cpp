@@ -19,10 +19,6 @@ void paintRows(const Rows& rows, int width, std::uint8_t* topLeft, std::size_t p
 }
 }  // namespace
 
-CellFont graphicsFont(DisplayMode mode) {
-    return mode == DisplayMode::graphics640x200 ? CellFont::cells8x8 : CellFont::cells9x14;
-}
-
 CellFont textModeFont(bool offers720x348, bool offers640x200) {
     return offers640x200 && !offers720x348 ? CellFont::cells8x8 : CellFont::cells9x14;
 }

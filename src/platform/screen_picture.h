@@ -21,9 +21,6 @@ struct CellSize {
 };
 constexpr CellSize cellSize(CellFont font) { return font == CellFont::cells8x8 ? CellSize{8, 8} : CellSize{9, 14}; }
 
-// The font of a graphics mode's text.
-CellFont graphicsFont(DisplayMode mode);
-
 // The font text mode shows in: the monochrome adapter's, unless the machine has only the colour
 // adapter. A machine without graphics has a monochrome text adapter.
 CellFont textModeFont(bool offers720x348, bool offers640x200);

@@ -91,8 +91,6 @@ TEST(ScreenPicture, TextModeTakesTheFontOfTheAdapter) {
     EXPECT_EQ(textModeFont(true, true), CellFont::cells9x14);
     EXPECT_EQ(textModeFont(false, true), CellFont::cells8x8);
     EXPECT_EQ(textModeFont(false, false), CellFont::cells9x14);  // a text-only adapter is a monochrome one
-    EXPECT_EQ(graphicsFont(DisplayMode::graphics640x200), CellFont::cells8x8);
-    EXPECT_EQ(graphicsFont(DisplayMode::graphics720x348), CellFont::cells9x14);
 }
 
 TEST(ScreenPicture, AGlyphCutByTheScreensEdgeSetsOnlyItsLinesOnTheScreen) {
