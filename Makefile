@@ -7,7 +7,7 @@ TEST_SETTINGS := -DKORVAL_TESTS=ON -DKORVAL_WERROR=ON
 
 # One step at a time: each builds with JOBS jobs, and several share build/.
 .NOTPARALLEL:
-.PHONY: all build run test test-plain test-sanitize test-clang test-web web icons serve clean install package fuzz soak dist bench
+.PHONY: all build run test test-plain test-sanitize test-clang test-fuzz test-web web icons serve clean install package fuzz soak dist bench
 
 all: build
 
@@ -21,8 +21,9 @@ run: build/CMakeCache.txt
 	cmake --build --preset default -j $(JOBS) --target korval
 	build/korval $(ARGS)
 
-# GCC as configured (build/), GCC under the sanitizers, clang, and the page in Chromium.
-test: test-plain test-sanitize test-clang test-web
+# GCC as configured (build/), GCC under the sanitizers, clang, the fuzz targets over their seeds,
+# and the page in Chromium.
+test: test-plain test-sanitize test-clang test-fuzz test-web
 
 test-plain:
 	cmake --preset default $(TEST_SETTINGS) >/dev/null
@@ -83,6 +84,11 @@ build-fuzz/CMakeCache.txt:
 fuzz: build-fuzz/CMakeCache.txt
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run.sh $(FUZZ_SECONDS)
+
+test-fuzz:
+	cmake --preset fuzz -DKORVAL_WERROR=ON >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	fuzz/run.sh --seeds
 
 # Ten thousand games on the simulated machine under random key streams (korval-soak --help).
 SOAK_GAMES ?= 10000

@@ -17,7 +17,8 @@ namespace {
 
 using korval::DisplaySurface;
 
-constexpr int displayModes[] = {0, 2, 3};
+constexpr korval::DisplayMode displayModes[] = {korval::DisplayMode::text, korval::DisplayMode::graphics640x200,
+                                               korval::DisplayMode::graphics720x348};
 constexpr std::size_t numberBytes = sizeof(double);
 
 void require(bool holds) {
