@@ -116,10 +116,14 @@ void Pc::showIfDue(double now) {
 // its ticks, nor one that has not asked for the tones by their ends: nothing it does could change.
 double Pc::nextWakeUp(double now) {
     double wakeUp = now + longestIdleSeconds;
-    if (now - clockReadAt_ < longestIdleSeconds) wakeUp = std::min(wakeUp, now + secondsToNextTick(machine_.secondsSinceMidnight()) + tickMarginSeconds);
+    if (now - clockReadAt_ < longestIdleSeconds) {
+        wakeUp = std::min(wakeUp, now + secondsToNextTick(machine_.secondsSinceMidnight()) + tickMarginSeconds);
+    }
     if (const auto show = nextShowTime()) wakeUp = std::min(wakeUp, *show);
     if (const auto repeat = keyboard_.nextRepeat()) wakeUp = std::min(wakeUp, *repeat);
-    if (const auto toneEnd = tones_.nextEnd(now); toneEnd && now - tonesAskedAt_ < longestIdleSeconds) wakeUp = std::min(wakeUp, *toneEnd);
+    if (const auto toneEnd = tones_.nextEnd(now); toneEnd && now - tonesAskedAt_ < longestIdleSeconds) {
+        wakeUp = std::min(wakeUp, *toneEnd);
+    }
     return std::max(wakeUp, now);
 }
 
@@ -131,7 +135,7 @@ void Pc::wait(double deadline, WaitKind kind) {
 
 std::size_t Pc::tonesWaiting() {
     tonesAskedAt_ = machine_.steadySeconds();
-    return quitDelivered_ ? 0 : tones_.waiting(machine_.steadySeconds());
+    return quitDelivered_ ? 0 : tones_.waiting(tonesAskedAt_);
 }
 
 void Pc::queueTone(const Tone& tone) {

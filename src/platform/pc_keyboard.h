@@ -25,7 +25,6 @@ public:
     std::optional<double> nextRepeat() const { return typematic_.nextRepeat(); }
 
     std::string take();
-    bool keysWaiting() const { return !buffer_.empty(); }
 
     // True when a key was typed or taken since the last call: the program has a key to answer.
     bool keysMovedSinceLastLook();

@@ -20,8 +20,6 @@ var LibraryKorvalWeb = {
     // The sound stops this long after the last tone, so that the tones of a game, a second or
     // less apart, keep it going, while a page left alone costs no sound processing.
     audioRestSeconds: 2,
-    // The browser's own function keys (reload, find, caret browsing, menus) stay the browser's:
-    // the game would only beep at them.
     // A game has been played once its first town is asked for; the line of help then goes.
     gamePrompt: {row: 20, text: 'Wijs aan:'},
     storagePrefix: 'korval.',
