@@ -47,8 +47,6 @@ string(REGEX REPLACE "\n \\.(\n|$)" "\n\n" korval_description "${CMAKE_MATCH_1}"
 string(REGEX REPLACE "\n " "\n" korval_description "${korval_description}")
 string(STRIP "${korval_description}" korval_description)
 
-target_compile_definitions(korval-sim PRIVATE KORVAL_VERSION="${PROJECT_VERSION}")
-
 # The icons are drawn from the outline on the title screen, by the simulator and a small tool.
 add_executable(korval-icon ${CMAKE_SOURCE_DIR}/packaging/icon/korval_icon.cpp)
 target_include_directories(korval-icon PRIVATE ${CMAKE_SOURCE_DIR}/src)

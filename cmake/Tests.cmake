@@ -38,8 +38,6 @@ korval_tests(korval_tests ${korval_test_sources})
 target_link_libraries(korval_tests PRIVATE korval_program korval_sim_machine)
 korval_tests(korval_sdl_tests ${korval_desktop_test_sources})
 target_link_libraries(korval_sdl_tests PRIVATE korval_sdl_platform korval_services korval_program)
-# The desktop's tests check its --version against the project's.
-target_compile_definitions(korval_sdl_tests PRIVATE KORVAL_VERSION="${PROJECT_VERSION}")
 
 # The layering check, and the check of that check on small trees of its own.
 list(JOIN korval_layers " " korval_layer_words)
