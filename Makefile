@@ -64,7 +64,7 @@ web: icons build-web/CMakeCache.txt
 	cmake --build --preset web -j $(JOBS)
 
 serve: web
-	node web/serve.mjs build/web $(WEB_PORT)
+	node src/machines/browser/serve.mjs build/web $(WEB_PORT)
 
 $(WEB_TEST_DIR)/node_modules/.package-lock.json: $(WEB_TEST_DIR)/package.json $(WEB_TEST_DIR)/package-lock.json
 	cd $(WEB_TEST_DIR) && npm ci --no-audit --no-fund

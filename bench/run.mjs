@@ -5,7 +5,7 @@
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { cpus, hostname, loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
-import { servePage } from '../web/serve.mjs';
+import { servePage } from '../src/machines/browser/serve.mjs';
 import * as browser from './lib/browser.mjs';
 import * as desktop from './lib/desktop.mjs';
 import { countedSecondMs, countedSecondTicks, countedSeconds, monotonicMs, sleep, summary, tickMs } from './lib/measure.mjs';

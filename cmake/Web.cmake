@@ -1,6 +1,6 @@
 # The browser: the program and the browser machine compiled to WebAssembly by emscripten
 # (emcmake cmake --preset web). The page is put together in KORVAL_WEB_DIR: korval.js and
-# korval.wasm, every file of web/ but its server, and the icons a native build drew.
+# korval.wasm, every file of the browser machine's page/, and the icons a native build drew.
 
 set(KORVAL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page is put together")
 set(KORVAL_WEB_ICONS_DIR "" CACHE PATH "The icons/ folder of a native build, copied to the page's icons/ (none when empty)")
@@ -30,13 +30,13 @@ if(KORVAL_WEB_NODE_PATH)
   set_property(TARGET korval PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${korval_node_path})
 endif()
 
-file(GLOB_RECURSE korval_page_files CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/web ${CMAKE_SOURCE_DIR}/web/*)
-list(REMOVE_ITEM korval_page_files serve.mjs)
+set(korval_page_dir ${CMAKE_SOURCE_DIR}/src/machines/browser/page)
+file(GLOB_RECURSE korval_page_files CONFIGURE_DEPENDS RELATIVE ${korval_page_dir} ${korval_page_dir}/*)
 set(korval_page_outputs)
 foreach(file IN LISTS korval_page_files)
   add_custom_command(OUTPUT ${KORVAL_WEB_DIR}/${file}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${file} ${KORVAL_WEB_DIR}/${file}
-                     DEPENDS ${CMAKE_SOURCE_DIR}/web/${file} VERBATIM)
+                     COMMAND ${CMAKE_COMMAND} -E copy ${korval_page_dir}/${file} ${KORVAL_WEB_DIR}/${file}
+                     DEPENDS ${korval_page_dir}/${file} VERBATIM)
   list(APPEND korval_page_outputs ${KORVAL_WEB_DIR}/${file})
 endforeach()
 add_custom_target(korval-page ALL DEPENDS ${korval_page_outputs})

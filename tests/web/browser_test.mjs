@@ -4,7 +4,7 @@
 // the offline cache and the page's messages when it cannot play.
 // Usage: node tests/web/browser_test.mjs [DIR]
 
-import { servePage } from '../../web/serve.mjs';
+import { servePage } from '../../src/machines/browser/serve.mjs';
 import {
   boxOf, check, checkShape, crossArea, keepCanvas, launchChromium, leastMove, mapArea, openPage, report, status, step,
   tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,

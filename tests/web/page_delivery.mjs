@@ -6,7 +6,7 @@ import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { gunzipSync } from 'node:zlib';
-import { servePage } from '../../web/serve.mjs';
+import { servePage } from '../../src/machines/browser/serve.mjs';
 import { check, openPage, step, viewport, waitForScreen } from './harness.mjs';
 
 function fetchRaw(url, path, { method = 'GET', headers = {} } = {}) {
