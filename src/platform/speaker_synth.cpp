@@ -5,8 +5,6 @@
 namespace korval {
 
 namespace {
-constexpr float loudness = 0.2f;
-
 // PolyBLEP: the step's correction near a jump of the wave, which takes the aliasing partials out.
 double stepCorrection(double phase, double step) {
     if (phase < step) {
@@ -62,7 +60,7 @@ void SpeakerSynth::fill(int sampleRate, std::span<float> samples) {
         }
         const double step = static_cast<double>(sounding().hz) / sampleRate;
         // Above half the sample rate nothing audible is left once aliasing is taken out.
-        sample = step < 0.5 ? loudness * static_cast<float>(squareWave(phase_, step)) : 0.0f;
+        sample = step < 0.5 ? speakerLoudness * static_cast<float>(squareWave(phase_, step)) : 0.0f;
         phase_ += step;
         phase_ -= std::floor(phase_);
         samplesIntoTone_ += 1.0;

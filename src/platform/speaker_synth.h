@@ -11,6 +11,10 @@
 
 namespace korval {
 
+// The square wave's height, of the full scale of every machine's sound: loud enough to hear, far
+// from clipping.
+inline constexpr float speakerLoudness = 0.2f;
+
 class SpeakerSynth {
 public:
     // Twice the program's 32 places: the sound runs up to an audio buffer behind the schedule by

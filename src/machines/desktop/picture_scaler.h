@@ -9,11 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace korval {
+#include "platform/monitor.h"
 
-// The monitors' shape: 4 wide to 3 high.
-inline constexpr int pictureShapeWidth = 4;
-inline constexpr int pictureShapeHeight = 3;
+namespace korval {
 
 struct PictureArea {
     int x = 0;
@@ -38,12 +36,6 @@ std::vector<ScaleTap> scaleTaps(int sourceSize, int targetSize);
 
 // Brightness 0 to ScaleTap::fullWeight, to a window pixel.
 using Palette = std::array<std::uint32_t, ScaleTap::fullWeight + 1>;
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-};
 
 // Black to `lit` in even steps, each colour made by `mapColour` (the window's pixel format).
 template <typename MapColour>

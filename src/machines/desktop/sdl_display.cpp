@@ -9,9 +9,6 @@ namespace korval {
 namespace {
 constexpr const char* windowTitle = "Korval";
 constexpr double desktopShare = 0.8;
-constexpr Rgb whitePhosphor{255, 255, 255};
-constexpr Rgb greenPhosphor{51, 255, 102};
-constexpr Rgb amberPhosphor{255, 176, 0};
 constexpr int fallbackWidth = 960;
 constexpr int fallbackHeight = 720;
 constexpr int fallbackRefreshHz = 60;

@@ -9,12 +9,12 @@
 
 #include "machines/desktop/options.h"
 #include "machines/desktop/picture_scaler.h"
+#include "platform/monitor.h"
 #include "platform/screen_picture.h"
 
 namespace korval {
 
 Rgb phosphorColour(Phosphor phosphor);
-inline constexpr Rgb textGrey{170, 170, 170};
 
 class SdlDisplay {
 public:
