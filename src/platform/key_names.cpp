@@ -14,6 +14,9 @@ constexpr char firstPrintable = ' ';
 constexpr char lastPrintable = '~';
 
 // A key by its names; a name a machine does not have is empty. A key may have more than one row.
+// The page leaves the browser its own keys where the game has no use for them and only beeps:
+// Tab and Shift+Tab move between the page's controls, F2 to F10 reload, find and open menus. So
+// those have no browser name here.
 struct NamedKey {
     std::string key;
     std::string_view scriptName;
@@ -29,17 +32,17 @@ const std::vector<NamedKey>& namedKeys() {
         {plainKey(enterCharacter), "", "", "Keypad Enter", ""},
         {plainKey(' '), "space", "", "", ""},
         {plainKey(backspaceCharacter), "backspace", "Backspace", "Backspace", ""},
-        {plainKey(tabCharacter), "tab", "Tab", "Tab", ""},
+        {plainKey(tabCharacter), "tab", "", "Tab", ""},
         {extendedKey(scanCode::f1), "f1", "F1", "F1", ""},
-        {extendedKey(scanCode::f1 + 1), "f2", "F2", "F2", ""},
-        {extendedKey(scanCode::f1 + 2), "f3", "F3", "F3", ""},
-        {extendedKey(scanCode::f1 + 3), "f4", "F4", "F4", ""},
-        {extendedKey(scanCode::f1 + 4), "f5", "F5", "F5", ""},
-        {extendedKey(scanCode::f1 + 5), "f6", "F6", "F6", ""},
-        {extendedKey(scanCode::f1 + 6), "f7", "F7", "F7", ""},
-        {extendedKey(scanCode::f1 + 7), "f8", "F8", "F8", ""},
-        {extendedKey(scanCode::f1 + 8), "f9", "F9", "F9", ""},
-        {extendedKey(scanCode::f10), "f10", "F10", "F10", ""},
+        {extendedKey(scanCode::f1 + 1), "f2", "", "F2", ""},
+        {extendedKey(scanCode::f1 + 2), "f3", "", "F3", ""},
+        {extendedKey(scanCode::f1 + 3), "f4", "", "F4", ""},
+        {extendedKey(scanCode::f1 + 4), "f5", "", "F5", ""},
+        {extendedKey(scanCode::f1 + 5), "f6", "", "F6", ""},
+        {extendedKey(scanCode::f1 + 6), "f7", "", "F7", ""},
+        {extendedKey(scanCode::f1 + 7), "f8", "", "F8", ""},
+        {extendedKey(scanCode::f1 + 8), "f9", "", "F9", ""},
+        {extendedKey(scanCode::f10), "f10", "", "F10", ""},
         {extendedKey(scanCode::up), "up", "ArrowUp", "Up", "Keypad 8"},
         {extendedKey(scanCode::down), "down", "ArrowDown", "Down", "Keypad 2"},
         {extendedKey(scanCode::left), "left", "ArrowLeft", "Left", "Keypad 4"},

@@ -16,7 +16,8 @@ std::optional<std::string> printableKey(char character);
 // for the names.
 std::optional<std::string> keyForScriptName(std::string_view name);
 
-// By the browser's KeyboardEvent.key value of a key pressed without Ctrl, Alt or Meta.
+// By the browser's KeyboardEvent.key value of a key pressed without Ctrl, Alt or Meta; none for a
+// key that the page leaves to the browser (Tab, F2 to F10).
 std::optional<std::string> keyForBrowserKey(std::string_view browserKey);
 
 // By SDL's name of a key that types no text; the keypad's second labels (Keypad 8 for up, ...)

@@ -12,7 +12,7 @@ namespace korval {
 namespace {
 
 // Each key by the names the simulator's scripts, the browser and SDL give it; "" where a machine
-// has no name of its own for it.
+// has no name of its own for it, or keeps the key to itself.
 struct Names {
     std::string key;
     const char* script;
@@ -24,12 +24,12 @@ const std::vector<Names> everyNamedKey = {
     {plainKey(escapeCharacter), "esc", "Escape", "Escape"},
     {plainKey(enterCharacter), "enter", "Enter", "Return"},
     {plainKey(backspaceCharacter), "backspace", "Backspace", "Backspace"},
-    {plainKey(tabCharacter), "tab", "Tab", "Tab"},
+    {plainKey(tabCharacter), "tab", "", "Tab"},
     {" ", "space", "", ""},
     {extendedKey(59), "f1", "F1", "F1"},
-    {extendedKey(60), "f2", "F2", "F2"},
-    {extendedKey(67), "f9", "F9", "F9"},
-    {extendedKey(68), "f10", "F10", "F10"},
+    {extendedKey(60), "f2", "", "F2"},
+    {extendedKey(67), "f9", "", "F9"},
+    {extendedKey(68), "f10", "", "F10"},
     {extendedKey(72), "up", "ArrowUp", "Up"},
     {extendedKey(80), "down", "ArrowDown", "Down"},
     {extendedKey(75), "left", "ArrowLeft", "Left"},
@@ -78,6 +78,17 @@ TEST(KeyNames, TheBrowsersOtherKeysAreNoPcKeys) {
     for (const char* name : {"F11", "F12", "Shift", "Control", "Meta", "Dead", "Unidentified", "\xc3\xa9", "ArrowUpLeft"}) {
         EXPECT_FALSE(keyForBrowserKey(name).has_value()) << name;
     }
+}
+
+// The game only beeps at these; the browser moves between the page's controls (Tab) or reloads,
+// finds and opens its menus (F2 to F10), as a player expects of them.
+TEST(KeyNames, TheBrowserKeepsTabAndItsFunctionKeys) {
+    for (const char* name : {"Tab", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10"}) {
+        EXPECT_FALSE(keyForBrowserKey(name).has_value()) << name;
+    }
+    EXPECT_EQ(keyForBrowserKey("F1"), extendedKey(59));
+    EXPECT_EQ(keyForScriptName("tab"), plainKey(tabCharacter));
+    EXPECT_EQ(keyForDesktopKey("F5", false), extendedKey(63));
 }
 
 TEST(KeyNames, TheDesktopKeypadTypesItsSecondLabelsWithoutNumLock) {

@@ -209,12 +209,14 @@ async function chooseScreenAndColourOn(page, errors) {
       { key: 'ArrowUp', typed: true, prevented: true },
       { key: 'F1', typed: true, prevented: true },
       { key: 'Escape', typed: true, prevented: true },
-      { key: 'Tab', typed: true, prevented: true },
       { key: 'Backspace', typed: true, prevented: true },
       { key: 'PageDown', typed: true, prevented: true },
       { key: 'Delete', typed: true, prevented: true },
       { key: 'a', typed: true, prevented: true },
-      // The browser's function keys (reload, find, menus) stay the browser's alone.
+      // The browser's function keys (reload, find, menus) and Tab (to the next control) stay the
+      // browser's alone.
+      { key: 'Tab', typed: false, prevented: false },
+      { key: 'Tab', shiftKey: true, typed: false, prevented: false },
       { key: 'F2', typed: false, prevented: false },
       { key: 'F5', typed: false, prevented: false },
       { key: 'F10', typed: false, prevented: false },
@@ -223,10 +225,10 @@ async function chooseScreenAndColourOn(page, errors) {
       { key: 'é', typed: false, prevented: false },
       { key: 'r', ctrlKey: true, typed: false, prevented: false },
     ];
-    const prevented = await page.evaluate((events) => events.map(({ key, ctrlKey = false }) => {
-      const down = new KeyboardEvent('keydown', { key, code: `Test${key}`, ctrlKey, cancelable: true });
+    const prevented = await page.evaluate((events) => events.map(({ key, ctrlKey = false, shiftKey = false }) => {
+      const down = new KeyboardEvent('keydown', { key, code: `Test${key}`, ctrlKey, shiftKey, cancelable: true });
       window.dispatchEvent(down);
-      window.dispatchEvent(new KeyboardEvent('keyup', { key, code: `Test${key}`, ctrlKey }));
+      window.dispatchEvent(new KeyboardEvent('keyup', { key, code: `Test${key}`, ctrlKey, shiftKey }));
       return down.defaultPrevented;
     }), keys);
     keys.forEach((key, index) => check(prevented[index] === key.prevented, `${key.key}: default prevented ${prevented[index]}`));

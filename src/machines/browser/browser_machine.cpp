@@ -6,7 +6,6 @@
 
 #include "machines/browser/page.h"
 #include "platform/key_names.h"
-#include "platform/pc_keys.h"
 
 namespace korval {
 
@@ -18,14 +17,6 @@ constexpr double frameSeconds = 1.0 / 60;
 constexpr double shortestTimerSeconds = 0.004;
 // Work longer than a frame makes the page stutter: then the page gets its turn.
 constexpr double workSliceSeconds = 0.016;
-
-// F2 to F10 mean nothing to the game (it only beeps at them), and the browser's own (reload,
-// find, menus) are what a player expects of them.
-bool isLeftToTheBrowser(const std::string& key) {
-    if (key.size() != 2 || key[0] != '\0') return false;
-    const int code = static_cast<unsigned char>(key[1]);
-    return code > scanCode::f1 && code <= scanCode::f10;
-}
 }  // namespace
 
 BrowserMachine::BrowserMachine() : graphics_(static_cast<DisplayMode>(korval_web_open_page())) {}
@@ -44,7 +35,7 @@ double BrowserMachine::secondsSinceMidnight() { return korval_web_seconds_since_
 
 KeyHandling BrowserMachine::keyDown(std::string_view browserKey, int physicalKey, bool browserRepeat) {
     const auto key = keyForBrowserKey(browserKey);
-    if (!key || isLeftToTheBrowser(*key)) return KeyHandling::none;
+    if (!key) return KeyHandling::none;
     if (browserRepeat) return KeyHandling::typed;
     events_.push_back({KeyEvent::Kind::press, physicalKey, *key, steadySeconds()});
     restartAsked_ = true;

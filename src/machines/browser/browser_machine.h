@@ -13,7 +13,7 @@ namespace korval {
 
 // What the page does with a key the browser reports.
 enum class KeyHandling {
-    none = 0,  // the browser keeps it: no key of the PC, or one the game has no use for (the page knows these numbers)
+    none = 0,  // the browser keeps it: no key of the PC, or one the browser uses (the page knows these numbers)
     typed = 1,  // the program gets it; the browser's own action for it is prevented
 };
 
