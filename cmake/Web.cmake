@@ -14,14 +14,17 @@ target_link_libraries(korval_browser_machine PUBLIC korval_platform)
 add_executable(korval ${CMAKE_SOURCE_DIR}/src/machines/browser/browser_main.cpp)
 target_link_libraries(korval PRIVATE korval_program korval_browser_machine korval_warnings)
 set_target_properties(korval PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVAL_WEB_DIR})
-set(korval_web_library ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_web.js)
+# The page's side of the machine (page.h), one library for each part of the page.
+file(GLOB korval_web_libraries CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/machines/browser/library/*.js)
 # ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep.
 target_link_options(korval PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked
-  --js-library ${korval_web_library})
-set_property(TARGET korval APPEND PROPERTY LINK_DEPENDS ${korval_web_library})
+  -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked)
+foreach(library IN LISTS korval_web_libraries)
+  target_link_options(korval PRIVATE "SHELL:--js-library ${library}")
+endforeach()
+set_property(TARGET korval APPEND PROPERTY LINK_DEPENDS ${korval_web_libraries})
 if(KORVAL_WEB_NODE_PATH)
   set(korval_node_path ${KORVAL_WEB_NODE_PATH})
   if(DEFINED ENV{NODE_PATH})

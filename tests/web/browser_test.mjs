@@ -1,7 +1,8 @@
 // Plays Korval in headless Chromium: serves the built page (build/web) on loopback, drives Debian's
 // Chromium through playwright-core and follows the program through the page's status object and
-// its canvas: by keyboard here, by touch in touch_play.mjs; page_delivery.mjs covers the server,
-// the offline cache and the page's messages when it cannot play.
+// its canvas: by keyboard here, by touch in touch_play.mjs; page_layout.mjs lays the page out on
+// the screens of phones, tablets and a desktop; page_delivery.mjs covers the server, the offline
+// cache and the page's messages when it cannot play.
 // Usage: node tests/web/browser_test.mjs [DIR]
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
@@ -10,6 +11,7 @@ import {
   tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
 import { playByTouch } from './touch_play.mjs';
+import { layOutPage } from './page_layout.mjs';
 import { deliverPage } from './page_delivery.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
@@ -94,10 +96,9 @@ async function playThroughOn(page, errors) {
     await waitForScreen(page, 'a town to find', 20, 'Wijs aan:');
     const rows = (await status(page)).rows;
     check(rows[3].includes('Niveau:  1') && rows[1].includes('Tijd  :'), rows.join('\n'));
-    await page.waitForFunction(() => document.getElementById('help').hidden);
   });
 
-  await step('the arrow keys move the cross', async () => {
+  await step('the arrow keys move the cross, and the line of help goes at the first', async () => {
     await keepCanvas(page, 'start');
     for (let i = 0; i < 3; i++) await page.keyboard.press('ArrowRight');
     const right = await waitForCanvas(page, 'the cross to move right', 'start', crossArea,
@@ -110,6 +111,7 @@ async function playThroughOn(page, errors) {
     const down = await waitForCanvas(page, 'the cross to move down', 'right', crossArea,
       (c) => c.lit && c.dark && c.lit.y > c.dark.y);
     check(Math.abs(down.lit.x - down.dark.x) < leastMove, `moved down ${JSON.stringify(down)}`);
+    check(await page.evaluate(() => getComputedStyle(document.getElementById('help')).visibility === 'hidden'), 'the line of help stays');
   });
 
   await step('a held arrow key repeats', async () => {
@@ -134,7 +136,7 @@ async function playThroughOn(page, errors) {
     await waitForScreen(page, 'the main menu after the game', 20, 'MAAK UW KEUZE');
   });
 
-  await step('"9" ends the program in text mode, and the page shows its text screen', async () => {
+  await step('"9" ends the program in text mode, and the page shows its text screen with a line on how to go on', async () => {
     await page.keyboard.press('9');
     await waitForStatus(page, 'the end', (s) => s.ended && s.mode === 0);
     const rows = (await status(page)).rows;
@@ -142,11 +144,18 @@ async function playThroughOn(page, errors) {
     await keepCanvas(page, 'ended');
     const lit = await page.evaluate(() => window.kept.ended.brightness.some((value) => value > 0));
     check(!lit, 'the cleared text screen is dark');
+    const line = page.locator('#ended');
+    await line.waitFor({ state: 'visible' });
+    check((await line.textContent()).includes('opnieuw'), await line.textContent());
+    const [box, canvas] = [await boxOf(page, '#ended'), await boxOf(page, '#screen')];
+    check(box.top >= canvas.top && box.bottom <= canvas.bottom && box.left >= canvas.left && box.right <= canvas.right,
+      `the line at ${JSON.stringify(box)} is not on the picture at ${JSON.stringify(canvas)}`);
   });
 
-  await step('the next key starts the program again', async () => {
+  await step('the next key starts the program again, and the line goes', async () => {
     await page.keyboard.press('Enter');
     await waitForStatus(page, 'the second run', (s) => s.runs === 2 && !s.ended);
+    await page.locator('#ended').waitFor({ state: 'hidden' });
     await waitForScreen(page, 'the main menu of the second run', 20, 'MAAK UW KEUZE');
   });
 
@@ -311,7 +320,7 @@ async function chooseOnThePage(browser, url) {
 const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
-for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, deliverPage]) {
+for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, layOutPage, deliverPage]) {
   try {
     await suite(browser, url, pageDirectory);
   } catch {

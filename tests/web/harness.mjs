@@ -175,23 +175,63 @@ export function boxOf(page, selector) {
   }, selector);
 }
 
-// The canvas's box is 4:3 and as large as its stage allows; the canvas holds the picture (of
-// `picture` = [width, height] pixels) scaled on each axis by the largest whole factor that fits.
+// Animation frames in a row in which nothing of the layout moves before it counts as settled: the
+// stage follows the window, the canvas its stage, each a frame or more later, and a font that
+// arrives late moves them all again.
+const settledFrames = 10;
+
+// The layout once it has settled: the window, the stage, the canvas (its box and its pixels) and
+// every control shown (button or select, by its name), boxes in CSS pixels, with the colours of
+// each control's outline and background and of the page behind it.
+export function settledLayout(page) {
+  return page.evaluate(async ([frames, milliseconds]) => {
+    await document.fonts.ready;
+    const box = (element) => {
+      const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+      return { left, top, right, bottom, width, height };
+    };
+    const measure = () => {
+      const canvas = document.getElementById('screen');
+      const stage = document.getElementById('stage');
+      const controls = [...document.querySelectorAll('button, select')].filter((control) => control.getClientRects().length > 0)
+        .map((control) => {
+          const style = getComputedStyle(control);
+          return { name: control.getAttribute('aria-label') ?? control.textContent.trim(), box: box(control),
+            outline: style.borderTopColor, background: style.backgroundColor };
+        });
+      return { window: { width: window.innerWidth, height: window.innerHeight }, ratio: window.devicePixelRatio,
+        stage: { width: stage.clientWidth, height: stage.clientHeight }, canvas: { ...box(canvas), pixelWidth: canvas.width, pixelHeight: canvas.height },
+        page: getComputedStyle(document.body).backgroundColor, controls };
+    };
+    const deadline = performance.now() + milliseconds;
+    let last = '';
+    let still = 0;
+    for (;;) {
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const now = measure();
+      const text = JSON.stringify(now);
+      still = text === last ? still + 1 : 0;
+      last = text;
+      if (still >= frames) return now;
+      if (performance.now() > deadline) throw new Error(`the layout keeps moving: ${text}`);
+    }
+  }, [settledFrames, waitMilliseconds]);
+}
+
+// Once the layout has settled, the canvas's box is 4:3 and as large as its stage allows; the
+// canvas holds the picture (of `picture` = [width, height] pixels) scaled on each axis by the
+// largest whole factor that fits. Returns the layout.
 export async function checkShape(page, [pictureWidth, pictureHeight] = [720, 348]) {
-  const shape = await page.evaluate(() => {
-    const canvas = document.getElementById('screen');
-    const stage = document.getElementById('stage');
-    const box = canvas.getBoundingClientRect();
-    return { width: canvas.width, height: canvas.height, boxWidth: box.width, boxHeight: box.height,
-      stageWidth: stage.clientWidth, stageHeight: stage.clientHeight, ratio: window.devicePixelRatio };
-  });
-  check(Math.abs(shape.boxWidth / shape.boxHeight - 4 / 3) < 0.01, `on the page ${shape.boxWidth}x${shape.boxHeight}`);
-  const fits = Math.min(shape.stageWidth, (shape.stageHeight * 4) / 3);
-  check(Math.abs(shape.boxWidth - fits) <= 4, `width ${shape.boxWidth} in a stage of ${shape.stageWidth}x${shape.stageHeight}`);
-  const wholeFactor = (box, size) => Math.max(1, Math.floor((box * shape.ratio + 0.5) / size));
-  const expected = [pictureWidth * wholeFactor(shape.boxWidth, pictureWidth), pictureHeight * wholeFactor(shape.boxHeight, pictureHeight)];
-  check(shape.width === expected[0] && shape.height === expected[1],
-    `canvas ${shape.width}x${shape.height} for a box of ${shape.boxWidth}x${shape.boxHeight} at ratio ${shape.ratio}, not ${expected.join('x')}`);
+  const layout = await settledLayout(page);
+  const { canvas, stage, ratio } = layout;
+  check(Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01, `on the page ${canvas.width}x${canvas.height}`);
+  const fits = Math.min(stage.width, (stage.height * 4) / 3);
+  check(Math.abs(canvas.width - fits) <= 4, `width ${canvas.width} in a stage of ${stage.width}x${stage.height}`);
+  const wholeFactor = (box, size) => Math.max(1, Math.floor((box * ratio + 0.5) / size));
+  const expected = [pictureWidth * wholeFactor(canvas.width, pictureWidth), pictureHeight * wholeFactor(canvas.height, pictureHeight)];
+  check(canvas.pixelWidth === expected[0] && canvas.pixelHeight === expected[1],
+    `canvas ${canvas.pixelWidth}x${canvas.pixelHeight} for a box of ${canvas.width}x${canvas.height} at ratio ${ratio}, not ${expected.join('x')}`);
+  return layout;
 }
 
 // Waits until some pixels within `region` (as for waitForCanvas) have turned on and off `flips`

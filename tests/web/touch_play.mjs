@@ -1,19 +1,12 @@
-// The game by touch: the on-screen keys on phones and tablets, where they stand, and a whole game
-// played by taps alone.
+// The game by touch: a game played by taps alone on a phone, keys held and slid over by fingers;
+// page_layout.mjs says where the keys stand on each screen.
 
 import {
-  boxOf, check, checkShape, crossArea, keepCanvas, leastMove, mapArea, openPage, step, viewport, waitForBlinks,
-  waitForCanvas, waitForScreen, waitForStatus,
+  check, checkShape, crossArea, keepCanvas, leastMove, mapArea, openPage, step, tickMilliseconds, waitForBlinks,
+  waitForCanvas, waitForScreen, waitForSettled, waitForStatus, waitMilliseconds,
 } from './harness.mjs';
 
 const phone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
-const phoneLandscape = { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true, deviceScaleFactor: 3 };
-const tablet = { viewport: { width: 1180, height: 820 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
-const tabletPortrait = { viewport: { width: 820, height: 1180 }, hasTouch: true, isMobile: true, deviceScaleFactor: 2 };
-
-const padKeys = ['omhoog', 'omlaag', 'links', 'rechts'];
-const otherKeys = ['1', '2', '9', 'F1', 'Esc'];
-const thumb = 44;  // CSS pixels
 
 function button(page, name) {
   return page.getByRole('button', { name, exact: true });
@@ -23,79 +16,9 @@ function tap(page, name) {
   return button(page, name).tap();
 }
 
-// The on-screen keys of the page: each one's box, by its accessible name.
-async function keyBoxes(page) {
-  const boxes = {};
-  for (const name of [...padKeys, ...otherKeys]) boxes[name] = await button(page, name).boundingBox();
-  return boxes;
-}
-
-function overlaps(a, b) {
-  return a.x < b.right && a.x + a.width > b.left && a.y < b.bottom && a.y + a.height > b.top;
-}
-
-async function checkKeysAround(page, window, portrait) {
-  await waitForStatus(page, 'the title screen', (s) => s.rows[2].includes('KORVAL'));
-  await checkShape(page);
-  const canvas = await boxOf(page, '#screen');
-  const boxes = await keyBoxes(page);
-  for (const [name, box] of Object.entries(boxes)) {
-    check(box !== null, `no key "${name}" on the page`);
-    check(box.width >= thumb && box.height >= thumb, `"${name}" is ${box.width}x${box.height}`);
-    check(box.x >= 0 && box.y >= 0 && box.x + box.width <= window.width && box.y + box.height <= window.height,
-      `"${name}" at ${JSON.stringify(box)} leaves the window`);
-    check(!overlaps(box, canvas), `"${name}" at ${JSON.stringify(box)} covers the picture at ${JSON.stringify(canvas)}`);
-    if (portrait) {
-      check(box.y >= canvas.bottom, `"${name}" at ${JSON.stringify(box)} is not below the picture`);
-    } else if (padKeys.includes(name)) {
-      check(box.x + box.width <= canvas.left, `"${name}" at ${JSON.stringify(box)} is not left of the picture`);
-    } else {
-      check(box.x >= canvas.right, `"${name}" at ${JSON.stringify(box)} is not right of the picture`);
-    }
-  }
-  if (portrait) check(canvas.top < 1, `the picture starts at ${canvas.top}`);
-}
-
-async function placeKeys(browser, url) {
-  const layouts = [
-    { name: 'a phone', options: phone, portrait: true },
-    { name: 'a phone held sideways', options: phoneLandscape, portrait: false },
-    { name: 'a tablet held sideways', options: tablet, portrait: false },
-    { name: 'a tablet held upright', options: tabletPortrait, portrait: true },
-  ];
-  for (const layout of layouts) {
-    const where = layout.portrait ? 'below the picture' : 'beside the picture';
-    await step(`on ${layout.name} the keys stand ${where}, each large enough for a thumb`, async () => {
-      const errors = [];
-      const { page, close } = await openPage(browser, errors, url, layout.options);
-      try {
-        await checkKeysAround(page, layout.options.viewport, layout.portrait);
-        check(errors.length === 0, errors.join('\n'));
-      } finally {
-        await close();
-      }
-    });
-  }
-
-  await step('without touch the keys show on a click of the keyboard button, beside the picture, and stay chosen', async () => {
-    const errors = [];
-    const { page, close } = await openPage(browser, errors, url);
-    try {
-      await waitForStatus(page, 'the title screen', (s) => s.rows[2].includes('KORVAL'));
-      check(!(await button(page, 'rechts').isVisible()), 'the keys show on a page without touch');
-      const choice = page.getByRole('button', { name: 'Toetsen op het scherm' });
-      await choice.click();
-      await checkKeysAround(page, viewport, false);
-      await page.reload();
-      await checkKeysAround(page, viewport, false);
-      await choice.click();
-      await button(page, 'rechts').waitFor({ state: 'hidden' });
-      await checkShape(page);
-      check(errors.length === 0, errors.join('\n'));
-    } finally {
-      await close();
-    }
-  });
+async function centre(page, name) {
+  const box = await button(page, name).boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
 async function startGame(page) {
@@ -112,7 +35,6 @@ async function playByTaps(browser, url) {
   try {
     await step('on a phone taps alone play: menu, game, a step, F1, Esc', async () => {
       await startGame(page);
-      await page.waitForFunction(() => document.getElementById('help').hidden);
       await checkShape(page);
 
       await keepCanvas(page, 'start');
@@ -120,6 +42,7 @@ async function playByTaps(browser, url) {
       const right = await waitForCanvas(page, 'the cross to step right', 'start', crossArea,
         (c) => c.lit && c.dark && c.lit.x > c.dark.x);
       check(Math.abs(right.lit.y - right.dark.y) < leastMove, `stepped ${JSON.stringify(right)}`);
+      await page.waitForFunction(() => getComputedStyle(document.getElementById('help')).visibility === 'hidden');
 
       await waitForStatus(page, 'the game to wait', (s) => s.waiting);
       await keepCanvas(page, 'before help');
@@ -132,12 +55,8 @@ async function playByTaps(browser, url) {
 
     await step('a held arrow repeats as a held key does, and a second finger meanwhile taps F1', async () => {
       await startGame(page);
-      const centre = async (name) => {
-        const box = await button(page, name).boundingBox();
-        return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
-      };
-      const arrow = { ...(await centre('rechts')), id: 1 };
-      const help = { ...(await centre('F1')), id: 2 };
+      const arrow = { ...(await centre(page, 'rechts')), id: 1 };
+      const help = { ...(await centre(page, 'F1')), id: 2 };
       const touch = await context.newCDPSession(page);
       await keepCanvas(page, 'before holding');
       await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [arrow] });
@@ -153,6 +72,42 @@ async function playByTaps(browser, url) {
       await waitForScreen(page, 'the main menu after the game', 20, 'MAAK UW KEUZE');
     });
 
+    await step('a thumb slid from one arrow to the next holds the next, and slid off the pad lets go', async () => {
+      await startGame(page);
+      // The keys held, once the page has answered the touch.
+      const held = async (keys) => {
+        await page.waitForFunction((names) => [...document.querySelectorAll('#pad .held')].map((key) => key.getAttribute('aria-label')).join() === names,
+          keys.join(), { timeout: waitMilliseconds }).catch(() => {});
+        return page.evaluate(() => [...document.querySelectorAll('#pad .held')].map((key) => key.getAttribute('aria-label')));
+      };
+      const thumb = { ...(await centre(page, 'rechts')), id: 1 };
+      const touch = await context.newCDPSession(page);
+      await keepCanvas(page, 'before holding');
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [thumb] });
+      await waitForCanvas(page, 'the held arrow to repeat', 'before holding', crossArea,
+        (c) => c.lit && c.dark && c.lit.x - c.dark.x >= 5 * leastMove);
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...thumb, ...(await centre(page, 'omlaag')) }] });
+      const afterSlide = await held(['omlaag']);
+      check(afterSlide.join() === 'omlaag', `held after the slide: ${afterSlide}`);
+      await keepCanvas(page, 'slid down');
+      // Held, down repeats; were right still held, the cross would go on to the right.
+      const down = await waitForCanvas(page, 'the cross to go down', 'slid down', crossArea,
+        (c) => c.lit && c.dark && c.lit.y - c.dark.y >= 5 * leastMove);
+      check(Math.abs(down.lit.x - down.dark.x) < leastMove, `went ${JSON.stringify(down)}`);
+      const picture = await page.locator('#screen').boundingBox();
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...thumb, x: picture.x + picture.width / 2, y: picture.y + picture.height / 2 }] });
+      const offThePad = await held([]);
+      check(offThePad.length === 0, `held off the pad: ${offThePad}`);
+      await waitForSettled(page, 'the cross to stop', 'slid down', crossArea);
+      await keepCanvas(page, 'let go');
+      await page.waitForTimeout(10 * tickMilliseconds);
+      const still = await waitForCanvas(page, 'a look at the cross', 'let go', crossArea, () => true);
+      check(still.changed === 0, `the cross moved after the thumb left the pad: ${JSON.stringify(still)}`);
+      await touch.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await tap(page, 'Esc');
+      await waitForScreen(page, 'the main menu after the game', 20, 'MAAK UW KEUZE');
+    });
+
     await step('the phone\'s game shows no error', async () => {
       check(errors.length === 0, errors.join('\n'));
     });
@@ -163,7 +118,7 @@ async function playByTaps(browser, url) {
 
 export async function playByTouch(browser, url) {
   let failed = null;
-  for (const suite of [placeKeys, playByTaps]) {
+  for (const suite of [playByTaps]) {
     try {
       await suite(browser, url);
     } catch (error) {

@@ -3,9 +3,12 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <array>
 
 #include "machines/browser/page.h"
 #include "platform/key_names.h"
+#include "platform/monitor.h"
+#include "platform/speaker_synth.h"
 
 namespace korval {
 
@@ -17,9 +20,45 @@ constexpr double frameSeconds = 1.0 / 60;
 constexpr double shortestTimerSeconds = 0.004;
 // Work longer than a frame makes the page stutter: then the page gets its turn.
 constexpr double workSliceSeconds = 0.016;
+
+// The page's choices, each first its default: the graphics adapter in the machine, and the
+// monitor's phosphor with the label the page shows for it.
+struct ScreenChoice {
+    const char* name;
+    DisplayMode graphics;
+};
+constexpr std::array screenChoices{
+    ScreenChoice{"720x348", DisplayMode::graphics720x348},
+    ScreenChoice{"640x200", DisplayMode::graphics640x200},
+};
+
+struct PhosphorChoice {
+    const char* name;
+    const char* label;
+    Rgb lit;
+};
+constexpr std::array phosphorChoices{
+    PhosphorChoice{"white", "wit", whitePhosphor},
+    PhosphorChoice{"green", "groen", greenPhosphor},
+    PhosphorChoice{"amber", "amber", amberPhosphor},
+};
+
+constexpr int packed(Rgb colour) { return colour.red << 16 | colour.green << 8 | colour.blue; }
+
+// Tells the page of the machine and opens it; the graphics of the screen that its address or the
+// player chose.
+DisplayMode openPage() {
+    for (const ScreenChoice& screen : screenChoices) korval_web_offer_screen(screen.name);
+    for (const PhosphorChoice& phosphor : phosphorChoices) {
+        korval_web_offer_phosphor(phosphor.name, phosphor.label, packed(phosphor.lit));
+    }
+    const int chosen = korval_web_open_page(pictureShapeWidth, pictureShapeHeight, packed(textGrey), speakerLoudness);
+    const auto index = static_cast<std::size_t>(std::clamp(chosen, 0, static_cast<int>(screenChoices.size()) - 1));
+    return screenChoices[index].graphics;
+}
 }  // namespace
 
-BrowserMachine::BrowserMachine() : graphics_(static_cast<DisplayMode>(korval_web_open_page())) {}
+BrowserMachine::BrowserMachine() : graphics_(openPage()) {}
 
 MachineTiming BrowserMachine::timing() const {
     MachineTiming timing;

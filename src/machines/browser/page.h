@@ -1,14 +1,20 @@
 #pragma once
-// What the page (korval_web.js) offers the program: the page's address, the time of day, the
-// canvas, Web Audio, and the waits that hand control back to the browser.
+// What the page (the libraries in library/) offers the program: the page's address and choices,
+// the time of day, the canvas, Web Audio, and the waits that hand control back to the browser.
 
 #include <cstdint>
 
 extern "C" {
 
-// Sets up the canvas and the page's events; returns the graphics mode of the screen that the
-// page's address asks for: 3 (720x348) or 2 (640x200).
-int korval_web_open_page();
+// What the machine offers the player to choose, each list first its default: the screens, by
+// the names the page's address gives them, and the phosphors, with the colour of their light
+// (0xRRGGBB) and the label the page shows.
+void korval_web_offer_screen(const char* name);
+void korval_web_offer_phosphor(const char* name, const char* label, int lit);
+// Sets up the page and its events for a monitor of that shape and text colour (0xRRGGBB) and a
+// speaker of that loudness (the square wave's height, of full scale); returns the index of the
+// screen offered that the page's address or the player chose.
+int korval_web_open_page(int shapeWidth, int shapeHeight, int textGrey, double loudness);
 // The local time of day.
 double korval_web_seconds_since_midnight();
 

@@ -1,6 +1,7 @@
 // Starts the program on the page and says so when it cannot: no WebAssembly, a file that did not
-// load, or the program stopping on an error. It runs before korval.js, so that a missing or broken
-// program still shows its message. It also hands the page to the offline cache (sw.js).
+// load, or the program stopping on an error; once the player has ended it, says how it starts
+// again. It runs before korval.js, so that a missing or broken program still shows its message.
+// It also hands the page to the offline cache (sw.js).
 (function () {
   'use strict';
 
@@ -39,11 +40,15 @@
   };
   window.addEventListener('error', function (event) { failing(event.message); });
   window.addEventListener('unhandledrejection', function (event) { failing(String(event.reason)); });
+  // After the player's end the picture is a blank text screen: a line says how to go on.
+  var ended = document.getElementById('ended');
   window.addEventListener('korvalended', function (event) {
     if (event.detail.status !== 0) fail('error', 'exit status ' + event.detail.status);
+    else ended.hidden = false;
   });
   // A program stopped by its own error starts again on a key or a click, as after any end.
   window.addEventListener('korvalstarted', function () {
+    ended.hidden = true;
     if (shown !== 'error' || !running) return;
     shown = null;
     message.hidden = true;

@@ -1,0 +1,141 @@
+// The page's choices and its line of help: the screen and the phosphor the machine offers, the
+// keys on the screen and full screen, each remembered; the line of help goes once the player has
+// steered the cross.
+
+var LibraryKorvalChoices = {
+  $korvalChoices__deps: ['$korvalScreen', '$korvalKeys'],
+  $korvalChoices: {
+    storagePrefix: 'korval.',
+    screen: null,
+    phosphor: null,
+    help: null,
+
+    remembered: function(name) {
+      try {
+        return window.localStorage.getItem(korvalChoices.storagePrefix + name);
+      } catch (error) {
+        return null;  // no storage on this page: nothing is remembered
+      }
+    },
+
+    remember: function(name, value) {
+      try {
+        window.localStorage.setItem(korvalChoices.storagePrefix + name, value);
+      } catch (error) {
+        // no storage on this page: the choice lasts as long as the page
+      }
+    },
+
+    // Of the machine's choices (the first the default), the one the address names (?screen=,
+    // ?phosphor=), else the one the player chose last time.
+    choice: function(params, parameter, choices) {
+      var wanted = params.get(parameter) || korvalChoices.remembered(parameter);
+      return choices.find(function(choice) { return choice.name === wanted; }) || choices[0];
+    },
+
+    // Returns the index of the screen chosen.
+    open: function(screens, phosphors) {
+      var choices = korvalChoices;
+      var params = new URLSearchParams(window.location.search);
+      choices.screen = choices.choice(params, 'screen', screens);
+      choices.phosphor = choices.choice(params, 'phosphor', phosphors);
+      choices.showPhosphor();
+      choices.offer('screen', screens, choices.screen, function() { window.location.reload(); });
+      choices.offer('phosphor', phosphors, choices.phosphor, function(phosphor) {
+        choices.phosphor = phosphor;
+        choices.showPhosphor();
+      });
+      choices.offerScreenKeys();
+      choices.offerFullScreen();
+      document.getElementById('tools').hidden = false;
+      choices.help = document.getElementById('help');
+      if (choices.remembered('played')) choices.help.hidden = true;
+      return screens.indexOf(choices.screen);
+    },
+
+    // The first arrow key the program gets shows that the player knows the keys. The line of help
+    // then goes, keeping its room until the next visit, so that the picture stays as it is.
+    typed: function(key) {
+      var choices = korvalChoices;
+      if (!key || key.indexOf('Arrow') !== 0 || choices.help.classList.contains('learnt')) return;
+      choices.help.classList.add('learnt');
+      choices.remember('played', '1');
+    },
+
+    // A choice in a list: remembered, and written into the address when it names one.
+    offer: function(parameter, list, chosen, chose) {
+      var select = document.getElementById(parameter + '-choice');
+      list.forEach(function(choice) {
+        select.add(new Option(choice.label || choice.name, choice.name, false, choice === chosen));
+      });
+      select.addEventListener('change', function() {
+        var choice = list.find(function(each) { return each.name === select.value; });
+        korvalChoices.remember(parameter, choice.name);
+        var address = new URL(window.location.href);
+        if (address.searchParams.has(parameter)) {
+          address.searchParams.set(parameter, choice.name);
+          window.history.replaceState(null, '', address.href);
+        }
+        // Chosen by pointer, the keys are the game's again at once.
+        if (!korvalKeys.tabbed) select.blur();
+        chose(choice);
+      });
+    },
+
+    showPhosphor: function() {
+      var colour = korvalChoices.phosphor.lit;
+      var css = 'rgb(' + colour.join(',') + ')';
+      document.documentElement.style.setProperty('--phosphor', css);
+      document.querySelector('meta[name="theme-color"]').content = css;
+      korvalScreen.colour(colour);
+    },
+
+    // The keys on the screen show by themselves on a touch screen (or with a coarse pointer).
+    offerScreenKeys: function() {
+      var choices = korvalChoices;
+      var button = document.getElementById('keys-choice');
+      var coarse = window.matchMedia('(pointer: coarse)');
+      function showKeys() {
+        var chosen = choices.remembered('buttons');
+        var shown = chosen ? chosen === 'shown' : coarse.matches || navigator.maxTouchPoints > 0;
+        document.documentElement.classList.toggle('touch', shown);
+        button.setAttribute('aria-pressed', String(shown));
+      }
+      button.addEventListener('click', function() {
+        choices.remember('buttons', button.getAttribute('aria-pressed') === 'true' ? 'hidden' : 'shown');
+        showKeys();
+      });
+      coarse.addEventListener('change', showKeys);
+      showKeys();
+    },
+
+    // In full screen Esc would leave it; where the browser can lock keys, Esc reaches the game
+    // instead, and a held Esc leaves.
+    offerFullScreen: function() {
+      var button = document.getElementById('full-screen');
+      if (!document.fullscreenEnabled) {
+        button.hidden = true;
+        return;
+      }
+      var keyboard = navigator.keyboard;
+      button.addEventListener('click', function() {
+        if (document.fullscreenElement) {
+          document.exitFullscreen();
+          return;
+        }
+        document.documentElement.requestFullscreen().then(function() {
+          if (keyboard && keyboard.lock) return keyboard.lock(['Escape']);
+        }).catch(function(error) {
+          console.warn('Korval: no full screen: ' + error);
+        });
+      });
+      document.addEventListener('fullscreenchange', function() {
+        var full = !!document.fullscreenElement;
+        button.setAttribute('aria-pressed', String(full));
+        if (!full && keyboard && keyboard.unlock) keyboard.unlock();
+      });
+    },
+  },
+};
+
+mergeInto(LibraryManager.library, LibraryKorvalChoices);

@@ -1,0 +1,118 @@
+// The program's runs on the page (page.h): opening the page for the machine the program tells of,
+// the waits in which the browser runs while the program polls, and the start and end of each run,
+// which the page around the program (page.js) hears of. Each part of the page is its own library:
+// the screen, the keys and touch, the sound, and the page's choices.
+
+var LibraryKorvalRun = {
+  // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
+  // text, 2 or 3 graphics) and its text rows, whether the program waits for the player or the
+  // clock (`waiting`) or has ended (and with which `exitStatus`), how many runs began, how many
+  // pictures were shown and tones sounded.
+  $korvalProgram: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, runs: 0, frames: 0, tones: 0},
+
+  $korvalRun__deps: ['$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound', '$korvalChoices'],
+  $korvalRun: {
+    wake: null,  // ends the current wait early, while the program waits for the player
+    machine: {screens: [], phosphors: []},  // the choices the machine offers
+
+    // [red, green, blue] of 0xRRGGBB.
+    colour: function(rgb) {
+      return [rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255];
+    },
+
+    open: function(screens, phosphors, shape, textGrey, loudness) {
+      var run = korvalRun;
+      korvalSound.open(loudness);
+      korvalScreen.open(shape, textGrey);
+      korvalKeys.open(function(key) {
+        korvalChoices.typed(key);
+        run.wakeUp();
+      });
+      var screen = korvalChoices.open(screens, phosphors);
+      run.exposeStatus();
+      return screen;
+    },
+
+    wakeUp: function() {
+      if (korvalRun.wake) korvalRun.wake();
+    },
+
+    // A read-only view of the status for whoever watches the page (window.korvalStatus), with the
+    // sound's state ('none' before the first key or click, then 'running' or 'suspended') and the
+    // screen and phosphor shown.
+    exposeStatus: function() {
+      var status = korvalProgram;
+      var view = {};
+      Object.keys(status).forEach(function(name) {
+        Object.defineProperty(view, name, {enumerable: true, get: function() {
+          return Array.isArray(status[name]) ? status[name].slice() : status[name];
+        }});
+      });
+      Object.defineProperty(view, 'audio', {enumerable: true, get: korvalSound.state});
+      Object.defineProperty(view, 'screen', {enumerable: true, value: korvalChoices.screen.name});
+      Object.defineProperty(view, 'phosphor', {enumerable: true, get: function() { return korvalChoices.phosphor.name; }});
+      Object.defineProperty(window, 'korvalStatus', {value: Object.freeze(view)});
+    },
+
+    // Tells the page around the program (page.js) of a run's start or end.
+    announce: function(name, detail) {
+      window.dispatchEvent(new CustomEvent(name, {detail: detail}));
+    },
+  },
+
+  korval_web_offer_screen__deps: ['$korvalRun'],
+  korval_web_offer_screen: function(name) {
+    korvalRun.machine.screens.push({name: UTF8ToString(name)});
+  },
+
+  korval_web_offer_phosphor__deps: ['$korvalRun'],
+  korval_web_offer_phosphor: function(name, label, lit) {
+    korvalRun.machine.phosphors.push({name: UTF8ToString(name), label: UTF8ToString(label), lit: korvalRun.colour(lit)});
+  },
+
+  korval_web_open_page__deps: ['$korvalRun'],
+  korval_web_open_page: function(shapeWidth, shapeHeight, textGrey, loudness) {
+    var run = korvalRun;
+    return run.open(run.machine.screens, run.machine.phosphors, [shapeWidth, shapeHeight], run.colour(textGrey), loudness);
+  },
+
+  korval_web_seconds_since_midnight: function() {
+    var now = new Date();
+    return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) + now.getMilliseconds() / 1000;
+  },
+
+  korval_web_sleep__deps: ['$korvalRun', '$korvalProgram', '$Asyncify'],
+  korval_web_sleep: function(milliseconds, waiting) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var timer = 0;
+      var done = false;
+      function wake() {
+        if (done) return;
+        done = true;
+        clearTimeout(timer);
+        korvalRun.wake = null;
+        korvalProgram.waiting = false;
+        wakeUp();
+      }
+      if (milliseconds >= 0) timer = setTimeout(wake, milliseconds);
+      korvalRun.wake = wake;
+      korvalProgram.waiting = !!waiting;
+    });
+  },
+
+  korval_web_program_started__deps: ['$korvalRun', '$korvalProgram'],
+  korval_web_program_started: function() {
+    korvalProgram.ended = false;
+    korvalProgram.runs++;
+    korvalRun.announce('korvalstarted', {});
+  },
+
+  korval_web_program_ended__deps: ['$korvalRun', '$korvalProgram'],
+  korval_web_program_ended: function(status) {
+    korvalProgram.ended = true;
+    korvalProgram.exitStatus = status;
+    korvalRun.announce('korvalended', {status: status});
+  },
+};
+
+mergeInto(LibraryManager.library, LibraryKorvalRun);
