@@ -37,6 +37,7 @@ void SdlMachine::takeEvents(MachineEvents& pc) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         keyboard_.handle(event, now, pc);
+        gamepads_.handle(event, now, pc);
         handle(event, pc);
     }
 }

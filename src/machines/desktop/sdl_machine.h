@@ -1,11 +1,12 @@
 #pragma once
-// The desktop machine: SDL's window for the display, its keyboard events, its audio device for the
-// speaker, and the local clock. It supplies only these primitives; the PC it runs decides the rest.
+// The desktop machine: SDL's window for the display, its keyboard and gamepad events, its audio
+// device for the speaker, and the local clock. It supplies only these primitives; the PC it runs decides the rest.
 
 #include <SDL.h>
 
 #include "machines/desktop/options.h"
 #include "machines/desktop/sdl_display.h"
+#include "machines/desktop/sdl_gamepad.h"
 #include "machines/desktop/sdl_keyboard.h"
 #include "machines/desktop/sdl_speaker.h"
 #include "platform/machine.h"
@@ -46,6 +47,7 @@ private:
     SdlDisplay window_;
     SdlSpeaker speaker_;
     SdlKeyboard keyboard_;
+    SdlGamepads gamepads_;
 };
 
 }  // namespace korval
