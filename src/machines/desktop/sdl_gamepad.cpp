@@ -19,6 +19,8 @@ SdlGamepads::SdlGamepads() {
     // Buttons by their place, as the table has them: a pad whose labels are the other way round
     // (A on the right) still types 1 with its bottom button.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+    // The desktop looks at the pads itself (look()).
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     // Pads already plugged in come as events, as those plugged in later do.
     started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
@@ -26,6 +28,12 @@ SdlGamepads::SdlGamepads() {
 SdlGamepads::~SdlGamepads() {
     for (const Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
     if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool SdlGamepads::look() {
+    if (!started_) return false;
+    SDL_GameControllerUpdate();
+    return SDL_HasEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE) == SDL_TRUE;
 }
 
 void SdlGamepads::handle(const SDL_Event& event, double now, MachineEvents& pc) {

@@ -20,6 +20,15 @@ public:
     SdlGamepads(const SdlGamepads&) = delete;
     SdlGamepads& operator=(const SdlGamepads&) = delete;
 
+    // While a pad is plugged in, the desktop looks at it once a display frame, as a game reads its
+    // pad; SDL by itself would look a thousand times a second and keep the processor awake.
+    static constexpr double lookSeconds = 1.0 / 60;
+
+    bool plugged() const { return !pads_.empty(); }
+    // Reads the pads, and finds those plugged in or pulled out since the last look, into SDL's
+    // events; true when that gave any.
+    bool look();
+
     // Hands a pad's event, or the window's gaining or losing the keyboard, taken at `now` (steady
     // seconds), to the PC; other events are left to the caller.
     void handle(const SDL_Event& event, double now, MachineEvents& pc);

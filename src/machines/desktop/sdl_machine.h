@@ -41,6 +41,8 @@ public:
 
 private:
     void handle(const SDL_Event& event, MachineEvents& pc);
+    // Waits until `deadline` or an event; true when an event came.
+    bool waitForEvent(double deadline);
 
     SdlSession session_;
     DesktopOptions options_;

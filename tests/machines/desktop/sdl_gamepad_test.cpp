@@ -54,6 +54,7 @@ protected:
 
     // Hands SDL's events to the desktop's pads as taken at `now`, and types the repeats due by then.
     void look(double now) {
+        pads->look();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) pads->handle(event, now, *this);
         keyboard.typeRepeats(now);

@@ -24,7 +24,7 @@ public:
     VirtualPad& operator=(const VirtualPad&) = delete;
 
     bool plugged() const { return joystick_ != nullptr; }
-    // The pad's changes become SDL's events when SDL next looks at its joysticks.
+    // The pad's changes become SDL's events when the desktop next looks at its pads.
     void press(SDL_GameControllerButton button) { SDL_JoystickSetVirtualButton(joystick_, button, SDL_PRESSED); }
     void release(SDL_GameControllerButton button) { SDL_JoystickSetVirtualButton(joystick_, button, SDL_RELEASED); }
     void move(SDL_GameControllerAxis axis, Sint16 value) { SDL_JoystickSetVirtualAxis(joystick_, axis, value); }
@@ -32,9 +32,9 @@ public:
     // time the program next looks.
     void tap(SDL_GameControllerButton button) {
         press(button);
-        SDL_PumpEvents();
+        SDL_JoystickUpdate();
         release(button);
-        SDL_PumpEvents();
+        SDL_JoystickUpdate();
     }
 
     void unplug() {
