@@ -33,6 +33,9 @@ SdlGamepads::~SdlGamepads() {
 bool SdlGamepads::look() {
     if (!started_) return false;
     SDL_GameControllerUpdate();
+    // SDL ends each of its own looks at its events with a mark, at which SDL_PollEvent stops: the
+    // pads' events, read after the mark, would wait behind it for the next look.
+    SDL_FlushEvent(SDL_POLLSENTINEL);
     return SDL_HasEvents(SDL_JOYAXISMOTION, SDL_CONTROLLERSENSORUPDATE) == SDL_TRUE;
 }
 
