@@ -1,6 +1,7 @@
 #pragma once
 // The desktop machine: SDL's window for the display, its keyboard and gamepad events, its audio
-// device for the speaker, and the local clock. It supplies only these primitives; the PC it runs decides the rest.
+// device for the speaker, and the local clock. It supplies only these primitives; the PC it runs
+// decides the rest.
 
 #include <SDL.h>
 
