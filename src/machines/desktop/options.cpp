@@ -87,7 +87,11 @@ std::string usageText() {
            "  --fullscreen                   start in full screen (Alt+Enter or F11 switches)\n"
            "  --mute                         no sound\n"
            "  --version                      print the version and exit\n"
-           "  --help, -h                     print this help and exit\n";
+           "  --help, -h                     print this help and exit\n"
+           "\n"
+           "A gamepad plays too: the d-pad or the left stick for the arrow keys, the bottom button\n"
+           "(A) for 1, the left one (X) for 2, the top one (Y) for F1, the right one (B) or Back for\n"
+           "Esc, Start for 9.\n";
 }
 
 std::string versionText() { return std::string("korval ") + KORVAL_VERSION + "\n"; }

@@ -34,9 +34,11 @@ double SdlMachine::secondsSinceMidnight() { return localSecondsSinceMidnight(); 
 
 void SdlMachine::takeEvents(MachineEvents& pc) {
     const double now = steadySeconds();
+    gamepads_.look();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         keyboard_.handle(event, now, pc);
+        gamepads_.handle(event, now, pc);
         handle(event, pc);
     }
 }
@@ -61,13 +63,22 @@ void SdlMachine::handle(const SDL_Event& event, MachineEvents& pc) {
 }
 
 void SdlMachine::waitUntil(double deadline, WaitKind /*kind*/) {
+    // The pads make no event that wakes the wait: it stops to look at them.
+    while (gamepads_.plugged() && steadySeconds() + SdlGamepads::lookSeconds < deadline) {
+        if (waitForEvent(steadySeconds() + SdlGamepads::lookSeconds) || gamepads_.look()) return;
+    }
+    waitForEvent(deadline);
+}
+
+bool SdlMachine::waitForEvent(double deadline) {
     const double remaining = deadline - steadySeconds();
-    if (remaining <= 0) return;
+    if (remaining <= 0) return false;
     const auto wholeMilliseconds = static_cast<int>(remaining * millisecondsPerSecond);
-    if (wholeMilliseconds > 0 && SDL_WaitEventTimeout(nullptr, wholeMilliseconds) != 0) return;
+    if (wholeMilliseconds > 0 && SDL_WaitEventTimeout(nullptr, wholeMilliseconds) != 0) return true;
     // The fraction of a millisecond that SDL's wait cannot time.
     const double rest = deadline - steadySeconds();
     if (rest > 0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+    return false;
 }
 
 void SdlMachine::ended(int /*status*/, const ScreenPicture& picture) {

@@ -1,11 +1,13 @@
 #pragma once
-// The desktop machine: SDL's window for the display, its keyboard events, its audio device for the
-// speaker, and the local clock. It supplies only these primitives; the PC it runs decides the rest.
+// The desktop machine: SDL's window for the display, its keyboard and gamepad events, its audio
+// device for the speaker, and the local clock. It supplies only these primitives; the PC it runs
+// decides the rest.
 
 #include <SDL.h>
 
 #include "machines/desktop/options.h"
 #include "machines/desktop/sdl_display.h"
+#include "machines/desktop/sdl_gamepad.h"
 #include "machines/desktop/sdl_keyboard.h"
 #include "machines/desktop/sdl_speaker.h"
 #include "platform/machine.h"
@@ -40,12 +42,15 @@ public:
 
 private:
     void handle(const SDL_Event& event, MachineEvents& pc);
+    // Waits until `deadline` or an event; true when an event came.
+    bool waitForEvent(double deadline);
 
     SdlSession session_;
     DesktopOptions options_;
     SdlDisplay window_;
     SdlSpeaker speaker_;
     SdlKeyboard keyboard_;
+    SdlGamepads gamepads_;
 };
 
 }  // namespace korval

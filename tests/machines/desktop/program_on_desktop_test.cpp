@@ -1,16 +1,26 @@
 // The whole program on the desktop platform, in this process, with keys typed through SDL's
-// event queue by a timer, as a player would type them.
+// event queue by a timer, as a player would type them, or with a pad played through SDL's virtual
+// joystick.
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "sdl_events.h"
+#include "virtual_pad.h"
 
 #include "app/run_program.h"
+#include "machines/desktop/local_clock.h"
 #include "machines/desktop/sdl_machine.h"
 #include "platform/pc.h"
+#include "state/program.h"
 
 namespace korval {
 namespace {
@@ -35,6 +45,152 @@ TEST(ProgramOnDesktop, EndsWithStatus0AndPrintsNothingAfterNine) {
     SDL_RemoveTimer(typing);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, "");
+}
+
+// What a player does, one step after another, each once its moment has come. A step that does not
+// come within its time ends the program and is named as the failure.
+class Player {
+public:
+    static constexpr double stepLimitSeconds = 20;
+
+    void then(std::string what, std::function<bool()> ready, std::function<void()> act = {}) {
+        steps_.push_back({std::move(what), std::move(ready), std::move(act)});
+    }
+    // At every poll of the program.
+    void play() {
+        if (next_ == steps_.size()) return;
+        const double now = steadySeconds();
+        const Step& step = steps_[next_];
+        if (step.ready()) {
+            ++next_;
+            written_.clear();
+            stepStarted_ = now;
+            if (step.act) step.act();
+        } else if (now - stepStarted_ > stepLimitSeconds) {
+            failure_ = "no " + step.what;
+            next_ = steps_.size();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    }
+    void wrote(std::string_view text) { written_.append(text).append("\n"); }
+
+    // Since the step before.
+    bool seen(std::string_view text) const { return written_.find(text) != std::string::npos; }
+    bool waited(double seconds) const { return steadySeconds() - stepStarted_ >= seconds; }
+
+    bool done() const { return next_ == steps_.size(); }
+    const std::string& failure() const { return failure_; }
+
+private:
+    struct Step {
+        std::string what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    double stepStarted_ = steadySeconds();
+    std::string written_;
+    std::string failure_;
+};
+
+// The PC under the program, with the player at every poll, watching what the program writes.
+class PlayedPc final : public Platform {
+public:
+    PlayedPc(Pc& pc, Player& player) : pc_(pc), player_(player) {}
+
+    bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
+    void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
+    void poll() override {
+        pc_.poll();
+        player_.play();
+    }
+    std::string takeKey() override { return pc_.takeKey(); }
+    std::uint32_t clockTicks() override { return pc_.clockTicks(); }
+    std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
+    void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
+    void silenceTones() override { pc_.silenceTones(); }
+    void spendTime(double seconds) override { pc_.spendTime(seconds); }
+    void textWritten(int row, int column, std::string_view text) override {
+        player_.wrote(text);
+        pc_.textWritten(row, column, text);
+    }
+    void aboutToClear() override { pc_.aboutToClear(); }
+    void ended(int status) override { pc_.ended(status); }
+
+private:
+    Pc& pc_;
+    Player& player_;
+};
+
+class ProgramSeen final : public ProgramWatcher {
+public:
+    void started(const Program& program) override { program_ = &program; }
+    void ended(const Program&, int) override {}
+    const ProgramState& state() const { return program_->state; }
+
+private:
+    const Program* program_ = nullptr;
+};
+
+TEST(ProgramOnDesktop, PlaysMenuLevelChoiceAndCrossWithAGamepadPluggedInAndOut) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // The offscreen window never has the keyboard: SDL is let to pass the pad's events, and the
+    // window is said to be in front by its event.
+    setenv(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", 1);
+    SdlMachine machine(DesktopOptions{.mute = true});
+    Pc pc(machine);
+    auto pad = std::make_unique<testing::VirtualPad>();
+    testing::pushWindowFocus(true);
+
+    ProgramSeen program;
+    Player player;
+    const auto seen = [&](const char* text) { return [&player, text] { return player.seen(text); }; };
+    const auto waited = [&](double seconds) { return [&player, seconds] { return player.waited(seconds); }; };
+    const auto tap = [&](std::string what, std::function<bool()> ready, SDL_GameControllerButton button) {
+        player.then(std::move(what), std::move(ready), [&pad, button] { pad->tap(button); });
+    };
+    // Each waiting screen throws away what came before it waits: the player lets a moment pass.
+    constexpr double aMoment = 0.3;
+    int startX = 0;
+    int pulledAt = 0;
+
+    player.then("main menu", seen("9. Einde programma"));
+    tap("moment in the menu", waited(aMoment), SDL_CONTROLLER_BUTTON_A);
+    player.then("level choice", seen("Niveau 2"));
+    tap("moment in the level choice", waited(aMoment), SDL_CONTROLLER_BUTTON_X);
+    player.then("town to find", seen("Wijs aan:"), [&] {
+        EXPECT_EQ(program.state().level, 2);
+        startX = program.state().cursorX;
+    });
+    tap("moment in the game", waited(aMoment), SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    // The first town is far from the cross above and below, so steps to the right never find it.
+    player.then("step of the cross", [&] { return program.state().cursorX == startX + 1; });
+    player.then("moment after the step", waited(aMoment),
+                [&] { pad->move(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX); });
+    player.then("stick held", waited(1.2), [&] {
+        // The stick's press and the typematic's first repeat come more than a quarter of a second
+        // after the key before them, and move the cross a step each; the repeats after them, five.
+        EXPECT_GE(program.state().cursorX, startX + 3 + 2 * 5);
+        pad->unplug();
+    });
+    player.then("end of the keys typed before", waited(aMoment), [&] { pulledAt = program.state().cursorX; });
+    player.then("while without a pad", waited(0.6), [&] {
+        EXPECT_EQ(program.state().cursorX, pulledAt);
+        pad = std::make_unique<testing::VirtualPad>();
+    });
+    tap("moment with the new pad", waited(aMoment), SDL_CONTROLLER_BUTTON_B);
+    player.then("main menu again", seen("9. Einde programma"));
+    player.then("moment in the menu again", waited(aMoment), [&] { pad->press(SDL_CONTROLLER_BUTTON_START); });
+
+    PlayedPc played(pc, player);
+    const int status = runProgram(played, &program);
+    unsetenv(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    EXPECT_EQ(player.failure(), "");
+    EXPECT_TRUE(player.done());
+    EXPECT_EQ(status, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "sdl_events.h"
+#include "virtual_pad.h"
 
 #include "machines/desktop/local_clock.h"
 #include "platform/pc.h"
@@ -79,6 +80,44 @@ TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
     EXPECT_EQ(platform.takeKey(), "\x1b");
     EXPECT_EQ(platform.takeKey(), std::string("\0\x48", 2));
     EXPECT_EQ(platform.takeKey(), "");
+}
+
+// The keys the machine hands over.
+class KeysTaken final : public MachineEvents {
+public:
+    void keyPressed(int, const std::string& key, double) override { keys.push_back(key); }
+    void keyReleased(int) override {}
+    void keyTyped(const std::string& key) override { keys.push_back(key); }
+    void keysLost() override {}
+    void quitRequested() override {}
+    std::vector<std::string> keys;
+};
+
+Uint32 pressA(Uint32, void* pad) {
+    static_cast<testing::VirtualPad*>(pad)->press(SDL_CONTROLLER_BUTTON_A);
+    return 0;
+}
+
+TEST_F(DesktopPlatform, GamepadPressEndsAWaitForTheNextEvent) {
+    // The offscreen window never has the keyboard; it is said to be in front by its event.
+    setenv(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", 1);
+    SdlMachine machine(DesktopOptions{.mute = true});
+    testing::VirtualPad pad;
+    testing::pushWindowFocus(true);
+    KeysTaken taken;
+    machine.takeEvents(taken);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    constexpr Uint32 pressAfterMs = 100;
+    constexpr double longWait = 5;
+    const SDL_TimerID pressing = SDL_AddTimer(pressAfterMs, pressA, &pad);
+    const double start = steadySeconds();
+    machine.waitUntil(start + longWait, WaitKind::idle);
+    const double waited = steadySeconds() - start;
+    SDL_RemoveTimer(pressing);
+    unsetenv(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    EXPECT_LT(waited, longWait / 2);
+    machine.takeEvents(taken);
+    EXPECT_EQ(taken.keys, std::vector<std::string>{"1"});
 }
 
 TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
