@@ -12,9 +12,10 @@ include(GoogleTest)
 # room for a much slower machine and still ends a hang within minutes.
 set(korval_test_timeout 300)
 
-# The test sources by folder of tests/, except the browser test's (JavaScript, with its node_modules).
+# The test sources by folder of tests/, except the browser test's (JavaScript, with its node_modules)
+# and the checks of the build itself (tests/build, with programs and scripts of their own).
 file(GLOB korval_test_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*)
-list(FILTER korval_test_folders EXCLUDE REGEX "/web$")
+list(FILTER korval_test_folders EXCLUDE REGEX "/(web|build)$")
 set(korval_test_sources)
 foreach(folder IN LISTS korval_test_folders)
   if(IS_DIRECTORY ${folder})
@@ -26,12 +27,20 @@ set(korval_desktop_test_sources ${korval_test_sources})
 list(FILTER korval_desktop_test_sources INCLUDE REGEX "/tests/machines/desktop/")
 list(FILTER korval_test_sources EXCLUDE REGEX "/tests/machines/desktop/")
 
+# Under the sanitizers LeakSanitizer passes over what the system's libraries keep, and only that;
+# build.sanitize_own_leak shows that a leak of Korval's own still fails.
+set(korval_sanitizer_environment)
+if(KORVAL_SANITIZE)
+  set(korval_sanitizer_environment ENVIRONMENT_MODIFICATION
+      "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/build/lsan_suppressions.txt:print_suppressions=0")
+endif()
+
 function(korval_tests name)
   add_executable(${name} ${ARGN})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock korval_warnings)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${korval_test_timeout}
-    ENVIRONMENT "KORVAL_SIM=$<TARGET_FILE_DIR:${name}>/korval-sim")
+    ENVIRONMENT "KORVAL_SIM=$<TARGET_FILE_DIR:${name}>/korval-sim" ${korval_sanitizer_environment})
 endfunction()
 
 korval_tests(korval_tests ${korval_test_sources})
@@ -48,6 +57,13 @@ add_test(NAME build.layers_check
          COMMAND ${CMAKE_SOURCE_DIR}/tests/build/check_layers_test.sh ${CMAKE_COMMAND}
                  ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake "${korval_layer_words}" ${korval_separate_layer})
 
+# A leak of Korval's own kind, which LeakSanitizer must still find under the suppressions.
+if(KORVAL_SANITIZE)
+  add_executable(korval-own-leak ${CMAKE_SOURCE_DIR}/tests/build/own_leak.cpp)
+  add_test(NAME build.sanitize_own_leak COMMAND korval-own-leak)
+  set_tests_properties(build.sanitize_own_leak PROPERTIES PASS_REGULAR_EXPRESSION "LeakSanitizer: detected memory leaks")
+endif()
+
 # The tests added by name here and in the other files of cmake/ (the discovered ones have theirs).
 get_property(korval_named_tests DIRECTORY PROPERTY TESTS)
-set_tests_properties(${korval_named_tests} PROPERTIES TIMEOUT ${korval_test_timeout})
+set_tests_properties(${korval_named_tests} PROPERTIES TIMEOUT ${korval_test_timeout} ${korval_sanitizer_environment})

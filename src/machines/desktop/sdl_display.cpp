@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "machines/desktop/x_connection.h"
 
 namespace korval {
 
@@ -40,6 +41,17 @@ bool showsAPicture() {
     return asked != nullptr && current == asked;
 }
 
+// SDL says nothing of why it fell back; the displays it tried are those the environment names.
+std::string whyNoDisplay() {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = SDL_getenv(variable);
+        if (value == nullptr || *value == '\0') continue;
+        named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + value;
+    }
+    return named.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set" : "no display answers at " + named;
+}
+
 }  // namespace
 
 Rgb phosphorColour(Phosphor phosphor) {
@@ -55,9 +67,16 @@ SdlDisplay::SdlDisplay(Phosphor phosphor, bool fullScreen) : phosphor_(phosphorC
     // The window surface in plain memory, not through a texture of a graphics driver: the picture
     // is small and changes seldom, and a renderer would cost far more memory than it saves time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    watchXConnections();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNotOpened_ = SDL_GetError();
+        stopWatchingXConnections();
+        return;
+    }
     if (!showsAPicture()) {
+        whyNotOpened_ = whyNoDisplay();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        stopWatchingXConnections();
         return;
     }
     int width = 0;
@@ -67,21 +86,31 @@ SdlDisplay::SdlDisplay(Phosphor phosphor, bool fullScreen) : phosphor_(phosphorC
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ == nullptr) {
+        whyNotOpened_ = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        stopWatchingXConnections();
         return;
     }
+    carriesOnX_ = carryOnAfterFailureOf(window_);
     SDL_StartTextInput();
 }
 
 SdlDisplay::~SdlDisplay() { close(); }
 
+std::optional<int> SdlDisplay::lossStatus() const { return carriesOnX_ ? xConnectionFailure() : std::nullopt; }
+
 void SdlDisplay::close() {
     if (window_ == nullptr) return;
     if (staging_ != nullptr) SDL_FreeSurface(staging_);
     staging_ = nullptr;
-    SDL_DestroyWindow(window_);
+    // After a loss SDL's video is left as it is: closing the window waits for the server's answer,
+    // which never comes, and closing SDL's other connection would fail; the process ends next.
+    if (!lossStatus()) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    stopWatchingXConnections();
 }
 
 double SdlDisplay::refreshSeconds() const {
@@ -155,7 +184,7 @@ void SdlDisplay::show(const ScreenPicture& picture) {
 }
 
 void SdlDisplay::draw() {
-    if (window_ == nullptr || picture_.empty()) return;
+    if (window_ == nullptr || picture_.empty() || lossStatus()) return;
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window_);
     if (windowSurface == nullptr) return;
     SDL_Surface* target = drawingSurface(windowSurface);

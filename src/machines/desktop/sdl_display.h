@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "machines/desktop/options.h"
@@ -25,6 +27,11 @@ public:
     SdlDisplay& operator=(const SdlDisplay&) = delete;
 
     bool isOpen() const { return window_ != nullptr; }
+    // Why no window could be opened, or empty when one was.
+    const std::string& whyNotOpened() const { return whyNotOpened_; }
+    // The exit status for a display lost under the window (its server gone, or no memory left for
+    // its connection), if it was; said on standard error when it happened.
+    std::optional<int> lossStatus() const;
     void close();
 
     // A display refresh, in seconds.
@@ -45,6 +52,8 @@ private:
     RowSpan changedRows(const std::uint8_t* source) const;
 
     SDL_Window* window_ = nullptr;
+    std::string whyNotOpened_;
+    bool carriesOnX_ = false;
     Rgb phosphor_;
     bool redrawNeeded_ = true;
     bool paletteForText_ = false;

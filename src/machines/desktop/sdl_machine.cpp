@@ -6,7 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "machines/desktop/desktop_endings.h"
 #include "machines/desktop/local_clock.h"
+#include "machines/desktop/x_connection.h"
 
 namespace korval {
 
@@ -15,7 +17,10 @@ constexpr double millisecondsPerSecond = 1000.0;
 }  // namespace
 
 SdlSession::SdlSession() { SDL_Init(SDL_INIT_EVENTS); }
-SdlSession::~SdlSession() { SDL_Quit(); }
+// After a lost display SDL's video stays as it is (sdl_display.cpp), and SDL_Quit would close it.
+SdlSession::~SdlSession() {
+    if (!xConnectionFailure()) SDL_Quit();
+}
 
 SdlMachine::SdlMachine(const DesktopOptions& options)
     : options_(options), window_(options.phosphor, options.fullScreen), speaker_(options.mute) {}
@@ -41,6 +46,7 @@ void SdlMachine::takeEvents(MachineEvents& pc) {
         gamepads_.handle(event, now, pc);
         handle(event, pc);
     }
+    if (stopSignals_.caught() || window_.lossStatus()) pc.quitRequested();
 }
 
 void SdlMachine::handle(const SDL_Event& event, MachineEvents& pc) {
@@ -83,6 +89,9 @@ bool SdlMachine::waitForEvent(double deadline) {
 
 void SdlMachine::ended(int /*status*/, const ScreenPicture& picture) {
     window_.close();
+    if (!window_.whyNotOpened().empty()) {
+        std::cerr << "korval: no window could be opened: " << window_.whyNotOpened() << '\n';
+    }
     if (!picture.textMode || picture.cells == nullptr) return;
     for (const auto& row : *picture.cells) {
         std::string line(row.begin(), row.end());
@@ -91,6 +100,12 @@ void SdlMachine::ended(int /*status*/, const ScreenPicture& picture) {
         if (!line.empty()) std::cout << line << '\n';
     }
     std::cout.flush();
+}
+
+int SdlMachine::exitStatus(int programStatus) const {
+    if (const std::optional<int> loss = window_.lossStatus()) return *loss;
+    if (!window_.whyNotOpened().empty()) return noWindowStatus;
+    return programStatus;
 }
 
 }  // namespace korval

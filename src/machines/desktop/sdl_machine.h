@@ -10,12 +10,13 @@
 #include "machines/desktop/sdl_gamepad.h"
 #include "machines/desktop/sdl_keyboard.h"
 #include "machines/desktop/sdl_speaker.h"
+#include "machines/desktop/stop_signals.h"
 #include "platform/machine.h"
 
 namespace korval {
 
 // Starts SDL's events (and with them its handling of SIGINT and SIGTERM as a request to quit)
-// before anything else, and stops SDL after everything else.
+// before anything else, and stops SDL after everything else, unless the display was lost.
 class SdlSession {
 public:
     SdlSession();
@@ -40,12 +41,17 @@ public:
     // Closes the window; a program that ended in text mode leaves its text on standard output.
     void ended(int status, const ScreenPicture& picture) override;
 
+    // The process's exit status for a program that ended with `programStatus`: the program's own,
+    // unless the machine failed under it (desktop_endings.h).
+    int exitStatus(int programStatus) const;
+
 private:
     void handle(const SDL_Event& event, MachineEvents& pc);
     // Waits until `deadline` or an event; true when an event came.
     bool waitForEvent(double deadline);
 
     SdlSession session_;
+    StopSignals stopSignals_;
     DesktopOptions options_;
     SdlDisplay window_;
     SdlSpeaker speaker_;

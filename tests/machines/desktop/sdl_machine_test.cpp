@@ -10,6 +10,7 @@
 #include "sdl_events.h"
 #include "virtual_pad.h"
 
+#include "machines/desktop/desktop_endings.h"
 #include "machines/desktop/local_clock.h"
 #include "platform/pc.h"
 
@@ -64,6 +65,33 @@ TEST_F(DesktopPlatform, WithoutADisplayOffersTextModeOnly) {
     EXPECT_TRUE(platform.offersDisplayMode(DisplayMode::text));
     EXPECT_FALSE(platform.offersDisplayMode(DisplayMode::graphics720x348));
     EXPECT_FALSE(platform.offersDisplayMode(DisplayMode::graphics640x200));
+}
+
+// The program's own end without a graphics mode becomes the desktop's end without a window, said
+// with SDL's reason; with a window, the program's status stands.
+TEST_F(DesktopPlatform, EndsWithoutAWindowSayingWhy) {
+    DisplaySurface display;
+    for (auto& row : display.textCells) row.fill(' ');
+    {
+        setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+        SdlMachine machine(DesktopOptions{});
+        Pc platform(machine);
+        platform.attachDisplay(display);
+        ::testing::internal::CaptureStderr();
+        platform.ended(1);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "korval: no window could be opened: no-such-driver not available\n");
+        EXPECT_EQ(machine.exitStatus(1), noWindowStatus);
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SdlMachine machine(DesktopOptions{.graphics = std::nullopt});
+    Pc platform(machine);
+    platform.attachDisplay(display);
+    ::testing::internal::CaptureStderr();
+    platform.ended(1);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(machine.exitStatus(1), 1);
+    EXPECT_EQ(machine.exitStatus(0), 0);
 }
 
 TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
@@ -158,17 +186,38 @@ TEST_F(DesktopPlatform, AClosedWindowEndsTheProgramOnceWithoutWaitingOnSound) {
     EXPECT_NO_THROW(platform.poll());
 }
 
-TEST_F(DesktopPlatform, SigtermEndsTheProgramAsAClosedWindow) {
-    SdlMachine machine(DesktopOptions{});
-    Pc platform(machine);
-    const DisplaySurface display = graphics();
-    platform.attachDisplay(display);
-    std::raise(SIGTERM);
-    EXPECT_THROW(
-        {
-            for (int i = 0; i < 100; ++i) platform.poll();
-        },
-        ProgramEnd);
+TEST_F(DesktopPlatform, StopSignalsEndTheProgramAsAClosedWindow) {
+    for (const int stop : {SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(stop);
+        std::signal(stop, SIG_DFL);
+        SdlMachine machine(DesktopOptions{});
+        Pc platform(machine);
+        const DisplaySurface display = graphics();
+        platform.attachDisplay(display);
+        std::raise(stop);
+        EXPECT_THROW(
+            {
+                for (int i = 0; i < 100; ++i) platform.poll();
+            },
+            ProgramEnd);
+    }
+}
+
+// As under nohup: a hang-up ignored when the program started stays ignored.
+TEST_F(DesktopPlatform, AnIgnoredHangUpStaysIgnored) {
+    std::signal(SIGHUP, SIG_IGN);
+    {
+        SdlMachine machine(DesktopOptions{});
+        Pc platform(machine);
+        const DisplaySurface display = graphics();
+        platform.attachDisplay(display);
+        std::raise(SIGHUP);
+        const double until = steadySeconds() + 0.3;
+        EXPECT_NO_THROW({
+            while (steadySeconds() < until) platform.poll();
+        });
+    }
+    std::signal(SIGHUP, SIG_DFL);
 }
 
 TEST_F(DesktopPlatform, ClockCountsTheLocalTimeOfDayInTicks) {
