@@ -7,6 +7,7 @@
 // a machine that has nothing to do sleeps.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
     void attachDisplay(const DisplaySurface& display) override;
     void poll() override;
     std::string takeKey() override { return keyboard_.take(); }
+    // The keys in the buffer, for a machine that reports them; looking changes nothing.
+    std::size_t keysWaiting() const { return keyboard_.waiting(); }
     std::uint32_t clockTicks() override;
     std::size_t tonesWaiting() override;
     void queueTone(const Tone& tone) override;
@@ -74,7 +77,7 @@ private:
     double clockReadAt_ = 0;  // when the program last read the clock
     double tonesAskedAt_ = 0;  // and last asked for the tones waiting
     double lastWaitEnd_ = 0;
-    double lastEventLook_ = 0;
+    double lastEventLook_ = -std::numeric_limits<double>::infinity();  // the first poll looks
 
     double spentUntil_ = 0;
     bool workGoesOn_ = false;  // no poll came since the program last spent time

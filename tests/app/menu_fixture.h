@@ -69,12 +69,12 @@ public:
         return nextPoll_;
     }
 
-    void polled() override {
+    void beforeTimeMoves() override {
         if (clears() != seenClears_) {
             seenClears_ = clears();
             afterClears_.push_back(snapshot());
         }
-        SimProgram::polled();
+        SimProgram::beforeTimeMoves();
     }
 
     Snapshot snapshot() const { return {display().pixels, display().textCells, program.random}; }

@@ -1,6 +1,8 @@
 #include "platform/pc.h"
 
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,11 +73,14 @@ public:
         for (const Tap& tap : sessionTaps) due_.emplace(tap.time, tap.key);
         for (const double time : holdTypes(sessionHold)) due_.emplace(time, sessionHold.key);
     }
-    void polled() override {
+    void beforeTimeMoves() override {
         while (!due_.empty() && due_.begin()->first <= machine_.elapsedSeconds()) {
             machine_.type(due_.begin()->second);
             due_.erase(due_.begin());
         }
+    }
+    double nextStop() const override {
+        return due_.empty() ? std::numeric_limits<double>::infinity() : due_.begin()->first;
     }
 
 private:
@@ -87,7 +92,7 @@ std::vector<ToneOnTick> sessionOnTheSimulatedMachine() {
     SimMachine machine;
     TypingObserver typist(machine);
     machine.setObserver(&typist);
-    EXPECT_EQ(runProgram(machine), 0);
+    EXPECT_EQ(runProgram(machine.pc()), 0);
     machine.setObserver(nullptr);
     std::vector<ToneOnTick> tones;
     for (const QueuedTone& tone : machine.toneLog()) {

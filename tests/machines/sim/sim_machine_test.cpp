@@ -16,15 +16,16 @@ TEST(SimProgram, BuildsOnTheSimulatedMachine) {
 
 TEST(SimMachine, EveryPollTakesItsQuantumAndTheDayWrapsAtMidnight) {
     SimMachine machine({.graphicsModes = {DisplayMode::graphics640x200}, .startClock = secondsPerDay - 0.5, .pollMicroseconds = 250});
-    EXPECT_TRUE(machine.offersDisplayMode(DisplayMode::text));
-    EXPECT_TRUE(machine.offersDisplayMode(DisplayMode::graphics640x200));
-    EXPECT_FALSE(machine.offersDisplayMode(DisplayMode::graphics720x348));
-    for (int i = 0; i < 4; ++i) machine.poll();
+    Pc& pc = machine.pc();
+    EXPECT_TRUE(pc.offersDisplayMode(DisplayMode::text));
+    EXPECT_TRUE(pc.offersDisplayMode(DisplayMode::graphics640x200));
+    EXPECT_FALSE(pc.offersDisplayMode(DisplayMode::graphics720x348));
+    for (int i = 0; i < 4; ++i) pc.poll();
     EXPECT_DOUBLE_EQ(machine.elapsedSeconds(), 0.001);
-    EXPECT_EQ(machine.clockTicks(), clockTicksPerDay - 10);
+    EXPECT_EQ(pc.clockTicks(), clockTicksPerDay - 10);
     machine.advance(0.5);
-    EXPECT_NEAR(machine.secondsSinceMidnight(), 0.001, 1e-9);
-    EXPECT_EQ(machine.clockTicks(), 0u);
+    EXPECT_NEAR(machine.timeOfDay(), 0.001, 1e-9);
+    EXPECT_EQ(pc.clockTicks(), 0u);
 }
 
 }  // namespace
