@@ -1,5 +1,5 @@
 #pragma once
-// What a real machine gives the PC that runs on it: its primitives, and nothing of the game.
+// What a machine gives the PC that runs on it: its primitives, and nothing of the game.
 // Events come in, the machine waits until a time or an event, shows a picture, sounds tones and
 // tells the time; the PC (platform/pc.h) decides everything else the same way on every machine.
 

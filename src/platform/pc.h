@@ -1,5 +1,5 @@
 #pragma once
-// The one PC under every real machine: the platform the services stand on, made of the machine's
+// The one PC under every machine: the platform the services stand on, made of the machine's
 // primitives and the PC's own behaviour, written once. It decides when a poll returns at once and
 // when it waits, when a changed picture is shown and how the time of the program's work is made
 // good; it keeps the keyboard buffer and the key repeat, the speaker's schedule and the picture

@@ -26,9 +26,8 @@ public:
     virtual bool offersDisplayMode(DisplayMode mode) const = 0;
     virtual void attachDisplay(const DisplaySurface& display) = 0;
 
-    // Every read of the keyboard or the clock lands here first. The machine decides what a poll
-    // costs: it gives the processor back once the program has gone idle. May throw ProgramEnd
-    // when the machine is told to quit.
+    // Every read of the keyboard or the clock lands here first: the PC gives the processor back
+    // once the program has gone idle. May throw ProgramEnd when the machine is told to quit.
     virtual void poll() = 0;
 
     // Keyboard: the oldest waiting key, "" when none. Plain keys are one character, extended keys

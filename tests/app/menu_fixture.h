@@ -69,12 +69,12 @@ public:
         return nextPoll_;
     }
 
-    void beforeTimeMoves() override {
+    void timePassed() override {
         if (clears() != seenClears_) {
             seenClears_ = clears();
             afterClears_.push_back(snapshot());
         }
-        SimProgram::beforeTimeMoves();
+        SimProgram::timePassed();
     }
 
     Snapshot snapshot() const { return {display().pixels, display().textCells, program.random}; }

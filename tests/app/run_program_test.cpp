@@ -55,7 +55,7 @@ public:
 
 private:
     // The quit and the key come at their times, even while the program sleeps.
-    void beforeTimeMoves() override {
+    void timePassed() override {
         if (quitAt && machine.elapsedSeconds() >= *quitAt) throw ProgramEnd{0};
         if (keyAt && machine.elapsedSeconds() >= *keyAt) {
             machine.type(key);

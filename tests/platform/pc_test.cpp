@@ -76,7 +76,7 @@ public:
         for (const Tap& tap : sessionTaps) due_.emplace(tap.time, tap.key);
         for (const double time : holdTypes(sessionHold)) due_.emplace(time, sessionHold.key);
     }
-    void beforeTimeMoves() override {
+    void timePassed() override {
         while (!due_.empty() && due_.begin()->first <= machine_.elapsedSeconds()) {
             machine_.type(due_.begin()->second);
             due_.erase(due_.begin());

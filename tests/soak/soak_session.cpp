@@ -121,7 +121,7 @@ void SoakSession::ended(const Program& program, int status) {
     program_ = nullptr;
 }
 
-void SoakSession::beforeTimeMoves() {
+void SoakSession::timePassed() {
     const double now = machine_.elapsedSeconds();
     noteKeysRead();
     noteMidnight();

@@ -72,7 +72,7 @@ public:
 
     void started(const Program& program) override;
     void ended(const Program& program, int status) override;
-    void beforeTimeMoves() override;
+    void timePassed() override;
     double nextStop() const override { return player_.nextAction(); }
     void textWritten(int row, int column, std::string_view text) override;
     void aboutToClear() override;

@@ -76,7 +76,7 @@ public:
     // The clock tick of the day at a virtual time.
     std::uint32_t tickAt(double time) const { return clockTicksAt(machine.timeOfDay() - now() + time); }
 
-    void beforeTimeMoves() override {
+    void timePassed() override {
         while (!actions_.empty() && actions_.begin()->first <= machine.elapsedSeconds()) {
             auto action = std::move(actions_.begin()->second);
             actions_.erase(actions_.begin());

@@ -67,6 +67,8 @@ SimDriver::SimDriver(SimMachine& machine, std::istream& commands, std::ostream& 
       stateMembers_(std::move(stateMembers)),
       display_(std::move(display)) {}
 
+SimDriver::~SimDriver() { machine_.setObserver(nullptr); }
+
 SimEnding SimDriver::run(const std::function<int()>& program) {
     machine_.setObserver(this);
     try {
@@ -79,11 +81,10 @@ SimEnding SimDriver::run(const std::function<int()>& program) {
         }
     } catch (const Stop&) {
     }
-    machine_.setObserver(nullptr);
     return ending_;
 }
 
-void SimDriver::beforeTimeMoves() {
+void SimDriver::timePassed() {
     if (wait_ == Wait::none || machine_.elapsedSeconds() < deadline_) return;
     if (wait_ == Wait::time) {
         endWait("\"ok\":true," + timeMember());

@@ -1,8 +1,8 @@
 #pragma once
 // The simulator's command interpreter: drives a program on the simulated machine with commands
-// read line by line, one line of JSON answering each. It runs while the machine's time stands
-// still (before it moves on, or as the program writes or clears the screen), so the program and
-// the commands share one thread: between commands the program is paused, and it runs only
+// read line by line, one line of JSON answering each. It runs where the machine tells its
+// observer that time has passed, and as the program writes or clears the screen, so the program
+// and the commands share one thread: between commands the program is paused, and it runs only
 // inside run, until and until-clear.
 
 #include <functional>
@@ -38,6 +38,7 @@ public:
 
     SimDriver(SimMachine& machine, std::istream& commands, std::ostream& replies, StateMembers stateMembers,
               DisplayShown display);
+    ~SimDriver() override;
     SimDriver(const SimDriver&) = delete;
     SimDriver& operator=(const SimDriver&) = delete;
 
@@ -46,7 +47,7 @@ public:
     // its exit status. The driver is the program's screen watcher: the program is to tell it.
     SimEnding run(const std::function<int()>& program);
 
-    void beforeTimeMoves() override;
+    void timePassed() override;
     double nextStop() const override;
     void textWritten(int row, int column, std::string_view text) override;
     void aboutToClear() override;

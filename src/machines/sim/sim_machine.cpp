@@ -43,22 +43,18 @@ void SimMachine::takeEvents(MachineEvents& events) {
     }
 }
 
-// The observer is told before time moves on, and again wherever time stops at its asking; a key
+// Time stops where the observer asks, and the observer is told there and at the wait's end; a key
 // it types ends a wait of the idle program, while the program's work takes its time whatever comes.
 void SimMachine::waitUntil(double deadline, WaitKind kind) {
-    bool tell = elapsedSeconds_ < deadline;
-    while (tell) {
+    while (elapsedSeconds_ < deadline) {
         double stop = deadline;
-        tell = false;
         if (observer_ != nullptr) {
-            observer_->beforeTimeMoves();
             const double asked = observer_->nextStop();
-            tell = asked > elapsedSeconds_ && asked <= deadline;
-            if (tell) stop = asked;
+            if (asked > elapsedSeconds_ && asked < deadline) stop = asked;
         }
-        if (kind == WaitKind::idle && !typed_.empty()) return;
-        if (elapsedSeconds_ >= deadline) return;  // the observer let the time pass itself
         elapsedSeconds_ = stop;
+        if (observer_ != nullptr) observer_->timePassed();
+        if (kind == WaitKind::idle && !typed_.empty()) return;
     }
 }
 

@@ -37,10 +37,10 @@ struct QueuedTone {
 class SimObserver {
 public:
     virtual ~SimObserver() = default;
-    // Told whenever virtual time is about to move on: at every poll, and in every wait of the
-    // PC, also at the times that nextStop() asks for.
-    virtual void beforeTimeMoves() {}
-    // The next virtual time (seconds since the machine started) at which to be told even while
+    // Told each time virtual time has moved on, before the program goes on: after every poll's
+    // quantum, and while the program sleeps at the times that nextStop() asks for and at the end.
+    virtual void timePassed() {}
+    // The next virtual time (seconds since the machine started) at which to be told, even while
     // the program sleeps; a time not after now asks for nothing.
     virtual double nextStop() const { return std::numeric_limits<double>::infinity(); }
 };

@@ -43,7 +43,7 @@ public:
     }
     ~Typist() override { machine_.setObserver(nullptr); }
 
-    void beforeTimeMoves() override {
+    void timePassed() override {
         told.push_back(machine_.elapsedSeconds());
         while (!keys_.empty() && keys_.begin()->first <= machine_.elapsedSeconds()) {
             machine_.type(keys_.begin()->second);
