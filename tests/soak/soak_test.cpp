@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -197,6 +202,23 @@ TEST(SoakRun, OptionsNeedAKnownNameAndANumberThatTheyHold) {
         EXPECT_NE(error->message.find(named), std::string::npos) << error->message;
         EXPECT_EQ(error->message.find('\n'), std::string::npos) << error->message;
     }
+}
+
+// korval-soak itself: a number past what its option holds is a usage error that names the option,
+// not a breach.
+TEST(SoakRun, TheSoakRefusesANumberPastWhatItsOptionHolds) {
+    const char* sim = std::getenv("KORVAL_SIM");
+    ASSERT_NE(sim, nullptr) << "KORVAL_SIM is not set";
+    const std::string soak = (std::filesystem::path(sim).parent_path() / "korval-soak").string();
+    const std::string errors = ::testing::TempDir() + "korval_soak_usage.err";
+    const std::string command = "'" + soak + "' --seed 1 --session-games 3000000000 >/dev/null 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream said(errors);
+    std::string firstLine;
+    std::getline(said, firstLine);
+    EXPECT_NE(firstLine.find("--session-games"), std::string::npos) << firstLine;
 }
 
 // The picture checks find a mark left outside the fields, and a field that does not show its text.
