@@ -9,17 +9,19 @@ import { servePage } from '../src/machines/browser/serve.mjs';
 import * as browser from './lib/browser.mjs';
 import * as desktop from './lib/desktop.mjs';
 import { countedSecondMs, countedSecondTicks, countedSeconds, monotonicMs, sleep, summary, tickMs } from './lib/measure.mjs';
-import { simulatedGame } from './lib/simulator.mjs';
+import { simulatedGame, simulatorSpeed } from './lib/simulator.mjs';
 
 const usage = `usage: node bench/run.mjs [options] [-- korval's options]
   --presses N   arrow presses per program and machine (40); the menu keys get half as many each
   --seconds S   how long each idle program is measured (10)
   --short       follow the games left alone for 30 s, not to their end (no game length)
-  --only WHAT   desktop, browser, or idle (the desktop's idle cost alone)
-  --build DIR   where the programs were built (build)`;
+  --only WHAT   desktop, browser, idle (the desktop's idle cost alone) or sim (the simulator's speed alone)
+  --build DIR   where the programs were built (build)
+  --sim-peer P  a korval-sim to measure beside this one, such as one built from an earlier commit
+  --sim-runs N  games the simulator plays for its speed, each (20)`;
 
 function parseOptions(argv) {
-  const options = { presses: 40, seconds: 10, short: false, only: null, build: 'build', korvalArgs: [] };
+  const options = { presses: 40, seconds: 10, short: false, only: null, build: 'build', simPeer: null, simRuns: 20, korvalArgs: [] };
   for (let i = 0; i < argv.length; i++) {
     const option = argv[i];
     const value = () => {
@@ -34,12 +36,14 @@ function parseOptions(argv) {
     else if (option === '--short') options.short = true;
     else if (option === '--only') options.only = value();
     else if (option === '--build') options.build = value();
+    else if (option === '--sim-peer') options.simPeer = resolve(value());
+    else if (option === '--sim-runs') options.simRuns = Math.max(1, Number(value()) || 0);
     else if (option === '--help') {
       console.log(usage);
       process.exit(0);
     } else throw new Error(`unknown option ${option}\n${usage}`);
   }
-  if (options.only && !['desktop', 'browser', 'idle'].includes(options.only)) throw new Error(`--only ${options.only}?\n${usage}`);
+  if (options.only && !['desktop', 'browser', 'idle', 'sim'].includes(options.only)) throw new Error(`--only ${options.only}?\n${usage}`);
   return options;
 }
 
@@ -55,6 +59,7 @@ const tools = {
 const idleMs = options.seconds * 1000;
 // A round presses each of two keys once: Right and Left, or `2` and Esc.
 const rounds = Math.ceil(options.presses / 2);
+// The simulator plays a game at least as fast as its peer (the same simulator before a change).
 // The goals: korval's median and 90th percentile this close to its floor's, the desktop's idle
 // share of a core at most this, the browser's idle cost at most this many times the blank page's.
 const medianGoalMs = 2;
@@ -268,6 +273,17 @@ function table() {
         `within a tick of the simulator: ${met(same)}`]);
     }
   }
+  if (results.simSpeed) {
+    const speedText = (samples) => {
+      const wall = summary(samples.map((sample) => sample.wallMs));
+      const times = samples[0].virtualMs / wall.median;
+      return { wall, text: `${wall.median.toFixed(1)} ms (${wall.min.toFixed(1)}–${wall.max.toFixed(1)}) = ${Math.round(times)}× real time` };
+    };
+    const mine = speedText(results.simSpeed);
+    const peer = results.simPeerSpeed && speedText(results.simPeerSpeed);
+    add([`simulator, a game left alone (${(results.simSpeed[0].virtualMs / 1000).toFixed(1)} virtual s), wall time, median (range) of ${results.simSpeed.length}`,
+      peer ? `peer ${peer.text}` : '–', mine.text, peer ? `≤ the peer's: ${met(mine.wall.median <= peer.wall.median)}` : '–']);
+  }
   const lines = ['| | floor | korval | goal |', '|---|---|---|---|'];
   for (const row of rows) lines.push(`| ${row.join(' | ')} |`);
   return lines.join('\n');
@@ -283,10 +299,20 @@ function machine() {
 
 // --- The run ---------------------------------------------------------------------------------------
 
+// The simulator's speed, and its peer's, one after the other so that they do not share the processor.
+async function simulatorSpeeds() {
+  progress(`simulator: ${options.simRuns} games left alone${options.simPeer ? ', and as many on its peer' : ''}`);
+  results.simSpeed = await simulatorSpeed(tools.sim, options.simRuns);
+  if (options.simPeer) results.simPeerSpeed = await simulatorSpeed(options.simPeer, options.simRuns);
+}
+
 try {
   if (options.only === 'idle') {
     await desktopIdleOnly();
+  } else if (options.only === 'sim') {
+    await simulatorSpeeds();
   } else {
+    await simulatorSpeeds();
     if (options.only !== 'browser') await desktopLatency();
     const games = [simulatedGame(tools.sim).then((game) => (results.simGame = game))];
     const howLong = options.short ? ` for ${shortGameMs / 1000} s` : ', to their end';

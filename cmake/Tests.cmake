@@ -26,6 +26,12 @@ endforeach()
 set(korval_desktop_test_sources ${korval_test_sources})
 list(FILTER korval_desktop_test_sources INCLUDE REGEX "/tests/machines/desktop/")
 list(FILTER korval_test_sources EXCLUDE REGEX "/tests/machines/desktop/")
+# The soak's own sources, in tests/soak beside its test: every source there but a *_test.cpp.
+set(korval_soak_sources ${korval_test_sources})
+list(FILTER korval_soak_sources INCLUDE REGEX "/tests/soak/")
+list(FILTER korval_soak_sources EXCLUDE REGEX "_test\\.cpp$")
+list(REMOVE_ITEM korval_test_sources ${korval_soak_sources})
+list(FILTER korval_soak_sources EXCLUDE REGEX "_main\\.cpp$")
 
 # Under the sanitizers LeakSanitizer passes over what the system's libraries keep, and only that;
 # build.sanitize_own_leak shows that a leak of Korval's own still fails.
@@ -43,19 +49,31 @@ function(korval_tests name)
     ENVIRONMENT "KORVAL_SIM=$<TARGET_FILE_DIR:${name}>/korval-sim" ${korval_sanitizer_environment})
 endfunction()
 
+# The soak (make soak): whole sessions on the simulated machine under random key streams, and
+# its checks, which the tests also run on a short soak.
+add_library(korval_soak STATIC ${korval_soak_sources})
+target_include_directories(korval_soak PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(korval_soak PUBLIC korval_program korval_sim_machine PRIVATE korval_warnings)
+add_executable(korval-soak ${CMAKE_SOURCE_DIR}/tests/soak/soak_main.cpp)
+target_link_libraries(korval-soak PRIVATE korval_soak korval_warnings)
+
 korval_tests(korval_tests ${korval_test_sources})
-target_link_libraries(korval_tests PRIVATE korval_program korval_sim_machine)
+target_link_libraries(korval_tests PRIVATE korval_program korval_sim_machine korval_soak)
 korval_tests(korval_sdl_tests ${korval_desktop_test_sources})
 target_link_libraries(korval_sdl_tests PRIVATE korval_sdl_platform korval_services korval_program)
 
 # The layering check, and the check of that check on small trees of its own.
 list(JOIN korval_layers " " korval_layer_words)
+# The test tools sit in tests/, above every layer.
+set(korval_test_tools soak)
 add_test(NAME build.layers
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/src "-DLAYERS=${korval_layer_words}"
-                 -DSEPARATE=${korval_separate_layer} -P ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake)
+                 -DSEPARATE=${korval_separate_layer} -DTOOLS_ROOT=${CMAKE_SOURCE_DIR}/tests "-DTOOLS=${korval_test_tools}"
+                 -P ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake)
 add_test(NAME build.layers_check
          COMMAND ${CMAKE_SOURCE_DIR}/tests/build/check_layers_test.sh ${CMAKE_COMMAND}
-                 ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake "${korval_layer_words}" ${korval_separate_layer})
+                 ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake "${korval_layer_words}" ${korval_separate_layer}
+                 "${korval_test_tools}")
 
 # A leak of Korval's own kind, which LeakSanitizer must still find under the suppressions.
 if(KORVAL_SANITIZE)

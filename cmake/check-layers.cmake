@@ -1,22 +1,40 @@
 # Fails when an #include in a .cpp or .h file under SOURCE_DIR runs upward: from a folder
 # to one of a higher layer, or between two folders of SEPARATE (the machines, which never know
 # each other; what lies in SEPARATE itself they may share). A file may include its own folder and
-# every layer below it.
+# every layer below it. The test tools (the folders TOOLS under TOOLS_ROOT: the soak in tests/)
+# stand above every layer and may include any of them; nothing under SOURCE_DIR includes them.
 #
-#   cmake -DSOURCE_DIR=src "-DLAYERS=platform services ..." -DSEPARATE=machines -P check-layers.cmake
+#   cmake -DSOURCE_DIR=src "-DLAYERS=platform services ..." -DSEPARATE=machines
+#         -DTOOLS_ROOT=tests "-DTOOLS=soak" -P check-layers.cmake
 #
 # LAYERS lists the top-level folders from the bottom up. An include is read as the compiler reads
 # it: "..." beside the including file when such a file is there, else from SOURCE_DIR; <...> from
-# SOURCE_DIR when it names a file there (the include path holds SOURCE_DIR, so both forms reach it).
+# SOURCE_DIR when it names a file there (the include path holds SOURCE_DIR, so both forms reach it);
+# either from TOOLS_ROOT when it names a file of a tool there and none under SOURCE_DIR.
 
-foreach(variable SOURCE_DIR LAYERS SEPARATE)
+foreach(variable SOURCE_DIR LAYERS SEPARATE TOOLS_ROOT TOOLS)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "check-layers.cmake needs -D${variable}=...")
   endif()
 endforeach()
 string(REPLACE " " ";" LAYERS "${LAYERS}")
-cmake_path(ABSOLUTE_PATH SOURCE_DIR NORMALIZE)
-string(REGEX REPLACE "/$" "" SOURCE_DIR "${SOURCE_DIR}")
+string(REPLACE " " ";" TOOLS "${TOOLS}")
+foreach(root SOURCE_DIR TOOLS_ROOT)
+  cmake_path(ABSOLUTE_PATH ${root} NORMALIZE)
+  string(REGEX REPLACE "/$" "" ${root} "${${root}}")
+endforeach()
+
+# Whether an include names a file of a test tool, and not one under SOURCE_DIR.
+function(names_tool included result_var)
+  string(REPLACE "/" ";" parts "${included}")
+  list(GET parts 0 top)
+  list(FIND TOOLS "${top}" tool)
+  if(NOT EXISTS "${SOURCE_DIR}/${included}" AND tool GREATER -1 AND EXISTS "${TOOLS_ROOT}/${included}")
+    set(${result_var} TRUE PARENT_SCOPE)
+  else()
+    set(${result_var} FALSE PARENT_SCOPE)
+  endif()
+endfunction()
 
 # The layer of a path relative to SOURCE_DIR (its index in LAYERS, or -1) and, in SEPARATE, its
 # own folder there.
@@ -54,6 +72,11 @@ foreach(file IN LISTS files)
     list(GET include 0 form)
     list(GET include 1 included)
     set(beside "${file_folder}/${included}")
+    names_tool("${included}" tool)
+    if(tool AND NOT (form STREQUAL "\"" AND file_folder AND EXISTS "${SOURCE_DIR}/${beside}"))
+      list(APPEND breaches "${file} (${file_unit}) includes ${included} of the test tools, which the program must not know")
+      continue()
+    endif()
     if(form STREQUAL "<")
       if(NOT EXISTS "${SOURCE_DIR}/${included}")
         continue()  # a system or library header

@@ -89,7 +89,7 @@ void writeAndCheck(korval::Screen& screen, std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes bytes(data, size);
     korval::SimMachine machine(korval::SimSettings{.graphicsModes = {korval::DisplayMode::graphics640x200, korval::DisplayMode::graphics720x348}});
-    korval::Screen screen(machine);
+    korval::Screen screen(machine.pc());
     screen.setDisplayMode(displayModes[bytes.next() % std::size(displayModes)]);
     while (!bytes.empty()) {
         switch (bytes.next() % 5) {

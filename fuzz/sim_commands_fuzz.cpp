@@ -11,11 +11,10 @@
 
 #include "machines/sim/sim_driver.h"
 #include "machines/sim/sim_machine.h"
+#include "services/services.h"
 
 namespace {
 
-constexpr int standInWidth = 16;
-constexpr int standInHeight = 8;
 constexpr int standInStatus = 3;
 constexpr double standInStepSeconds = 0.5;
 
@@ -38,37 +37,23 @@ std::string withoutFiles(std::string_view input) {
     return commands;
 }
 
-// A program with a known course: it polls, writes a text, sounds a tone, clears and ends.
+// A program with a known course: it works, writes a text, sounds a tone, clears and ends.
 class StandIn {
 public:
-    StandIn() {
-        display_.mode = korval::DisplayMode::graphics720x348;
-        display_.width = standInWidth;
-        display_.height = standInHeight;
-        display_.pixels.assign(standInWidth * standInHeight, 0);
-        for (auto& row : display_.textCells) row.fill(' ');
-        machine.attachDisplay(display_);
-    }
+    StandIn() { services.screen.setDisplayMode(korval::DisplayMode::graphics720x348); }
 
     int run() {
-        pollFor(standInStepSeconds);
-        machine.textWritten(2, 5, "Hallo");
-        pollFor(standInStepSeconds);
-        machine.queueTone(korval::Tone{440, 48});
-        machine.aboutToClear();
-        pollFor(standInStepSeconds);
+        services.platform.spendTime(standInStepSeconds);
+        services.screen.writeAt(2, 5, "Hallo");
+        services.platform.spendTime(standInStepSeconds);
+        services.tones.playTone(440, 1.5);
+        services.screen.clearScreen();
+        services.platform.spendTime(standInStepSeconds);
         return standInStatus;
     }
 
     korval::SimMachine machine{korval::SimSettings{.pollMicroseconds = 1000}};
-
-private:
-    void pollFor(double seconds) {
-        const double end = machine.elapsedSeconds() + seconds;
-        while (machine.elapsedSeconds() < end) machine.poll();
-    }
-
-    korval::DisplaySurface display_;
+    korval::Services services{machine.pc()};
 };
 
 }  // namespace
@@ -79,8 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     StandIn standIn;
     {
-        korval::SimDriver driver(standIn.machine, in, out, [] { return std::string("\"standIn\":true"); });
-        driver.run([&standIn] { return standIn.run(); });
+        korval::SimDriver driver(
+            standIn.machine, in, out, [] { return std::string("\"standIn\":true"); },
+            [&standIn]() -> const korval::DisplaySurface& { return standIn.services.screen.display(); });
+        standIn.services.screen.watch(&driver);
+        require(driver.run([&standIn] { return standIn.run(); }).kind == korval::SimEnding::Kind::done);
+        standIn.services.screen.watch(nullptr);
     }
     const std::string replies = out.str();
     require(replies.empty() || replies.back() == '\n');

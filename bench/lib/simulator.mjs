@@ -1,9 +1,9 @@
 // The same game left alone on the simulated machine (korval-sim), whose virtual clock gives the exact
-// times that the real machines are measured against.
+// times that the real machines are measured against; and how fast the simulator plays it.
 
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
-import { gameSeconds } from './measure.mjs';
+import { gameSeconds, monotonicMs } from './measure.mjs';
 
 const countHz = 100;  // the tone of a counted second
 
@@ -27,16 +27,22 @@ function session(program) {
   return { say, end: () => child.stdin.end('quit\n') };
 }
 
+// From the start to the level key of a game at level 1; returns the virtual time of the key.
+async function toTheLevelKey(sim) {
+  await sim.say('until 9. Einde programma');
+  await sim.say('run 0.1');
+  await sim.say('key 1');
+  await sim.say('until Niveau 2');
+  const { t: levelKey } = await sim.say('run 0.1');
+  await sim.say('key 1');
+  return levelKey;
+}
+
 // The counts of a game left alone at level 1 and its length from the level key to " Tijd is om !!!! ".
 export async function simulatedGame(program) {
   const sim = session(program);
   try {
-    await sim.say('until 9. Einde programma');
-    await sim.say('run 0.1');
-    await sim.say('key 1');
-    await sim.say('until Niveau 2');
-    const { t: levelKey } = await sim.say('run 0.1');
-    await sim.say('key 1');
+    const levelKey = await toTheLevelKey(sim);
     await sim.say('tones');
     const { t: message } = await sim.say('until Tijd is om');
     const { tones } = await sim.say('tones');
@@ -46,4 +52,22 @@ export async function simulatedGame(program) {
   } finally {
     sim.end();
   }
+}
+
+// The wall time the simulator takes for a game left alone at level 1, from its level key to
+// " Tijd is om !!!! " (one `until`), in each of `runs` sessions, with the game's virtual length.
+export async function simulatorSpeed(program, runs) {
+  const samples = [];
+  for (let run = 0; run < runs; run++) {
+    const sim = session(program);
+    try {
+      const levelKey = await toTheLevelKey(sim);
+      const start = monotonicMs();
+      const { t: message } = await sim.say('until Tijd is om');
+      samples.push({ wallMs: monotonicMs() - start, virtualMs: (message - levelKey) * 1000 });
+    } finally {
+      sim.end();
+    }
+  }
+  return samples;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// What a real machine gives the PC that runs on it: its primitives, and nothing of the game.
+// What a machine gives the PC that runs on it: its primitives, and nothing of the game.
 // Events come in, the machine waits until a time or an event, shows a picture, sounds tones and
 // tells the time; the PC (platform/pc.h) decides everything else the same way on every machine.
 
@@ -42,6 +42,9 @@ struct MachineTiming {
     // The longest the program may work without a wait, for a machine that handles its events and
     // draws its pictures only while the program waits.
     double longestWorkSeconds = std::numeric_limits<double>::infinity();
+    // What one poll of the program costs on a machine whose clock moves only while it waits (a
+    // simulated one): the PC spends it as work at every poll. A real machine's clock runs on its own.
+    double pollSeconds = 0;
 };
 
 class Machine {

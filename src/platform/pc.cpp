@@ -52,6 +52,8 @@ std::uint32_t Pc::tickOfTheDay() { return clockTicksAt(machine_.secondsSinceMidn
 // end: a step half done (the cross taken off, not yet put back) is never a picture of its own.
 void Pc::poll() {
     workGoesOn_ = false;
+    // A machine whose clock moves only while it waits spends the poll's own time there first.
+    if (timing_.pollSeconds > 0) wait(machine_.steadySeconds() + timing_.pollSeconds, WaitKind::work);
     catchUp();
     const double now = machine_.steadySeconds();
     if (answering()) {

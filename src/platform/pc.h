@@ -1,5 +1,5 @@
 #pragma once
-// The one PC under every real machine: the platform the services stand on, made of the machine's
+// The one PC under every machine: the platform the services stand on, made of the machine's
 // primitives and the PC's own behaviour, written once. It decides when a poll returns at once and
 // when it waits, when a changed picture is shown and how the time of the program's work is made
 // good; it keeps the keyboard buffer and the key repeat, the speaker's schedule and the picture
@@ -7,6 +7,7 @@
 // a machine that has nothing to do sleeps.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,8 @@ public:
     void attachDisplay(const DisplaySurface& display) override;
     void poll() override;
     std::string takeKey() override { return keyboard_.take(); }
+    // The keys in the buffer, for a machine that reports them; looking changes nothing.
+    std::size_t keysWaiting() const { return keyboard_.waiting(); }
     std::uint32_t clockTicks() override;
     std::size_t tonesWaiting() override;
     void queueTone(const Tone& tone) override;
@@ -74,7 +77,7 @@ private:
     double clockReadAt_ = 0;  // when the program last read the clock
     double tonesAskedAt_ = 0;  // and last asked for the tones waiting
     double lastWaitEnd_ = 0;
-    double lastEventLook_ = 0;
+    double lastEventLook_ = -std::numeric_limits<double>::infinity();  // the first poll looks
 
     double spentUntil_ = 0;
     bool workGoesOn_ = false;  // no poll came since the program last spent time

@@ -2,6 +2,7 @@
 // The PC's keyboard: the keys a machine's keyboard presses go into the 15-key buffer, and the key
 // pressed last repeats the PC's way while it is held; the machine's own repeats are not used.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,7 @@ public:
     std::optional<double> nextRepeat() const { return typematic_.nextRepeat(); }
 
     std::string take();
+    std::size_t waiting() const { return buffer_.size(); }
 
     // True when a key was typed or taken since the last call: the program has a key to answer.
     bool keysMovedSinceLastLook();

@@ -1,12 +1,10 @@
 #pragma once
 // The one interface between the program's services and a machine. The services are written once
-// over it; the PC (platform/pc.h) implements it on a real machine's primitives, the simulated
-// machine implements it in virtual time.
+// over it; the PC (platform/pc.h) implements it on every machine's primitives.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 #include "platform/clock_ticks.h"
 #include "platform/display_surface.h"
@@ -28,9 +26,8 @@ public:
     virtual bool offersDisplayMode(DisplayMode mode) const = 0;
     virtual void attachDisplay(const DisplaySurface& display) = 0;
 
-    // Every read of the keyboard or the clock lands here first. The machine decides what a poll
-    // costs: a real one gives the processor back once the program has gone idle, the simulated
-    // machine advances its time. May throw ProgramEnd when the machine is told to quit.
+    // Every read of the keyboard or the clock lands here first: the PC gives the processor back
+    // once the program has gone idle. May throw ProgramEnd when the machine is told to quit.
     virtual void poll() = 0;
 
     // Keyboard: the oldest waiting key, "" when none. Plain keys are one character, extended keys
@@ -48,10 +45,6 @@ public:
 
     // Work that took this long on the machines the game was made for (reading the map data).
     virtual void spendTime(double seconds) = 0;
-
-    // Told after every text write and before every clear, for a machine that watches the screen.
-    virtual void textWritten(int /*row*/, int /*column*/, std::string_view /*text*/) {}
-    virtual void aboutToClear() {}
 
     // Told once when the program has ended (its tones sounded out), the display still attached.
     virtual void ended(int /*status*/) {}

@@ -149,7 +149,7 @@ void Screen::setColours(int foreground, int background) {
 }
 
 void Screen::clearScreen() {
-    platform_.aboutToClear();
+    if (watcher_ != nullptr) watcher_->aboutToClear();
     std::fill(display_.pixels.begin(), display_.pixels.end(), 0);
     for (auto& row : display_.textCells) row.fill(blank);
     display_.cursorRow = 1;
@@ -177,7 +177,7 @@ void Screen::writeText(std::string_view text) {
     const int firstColumn = display_.cursorColumn;
     for (char c : text) putCharacter(c);
     ++display_.changes;
-    platform_.textWritten(firstRow, firstColumn, text);
+    if (watcher_ != nullptr) watcher_->textWritten(firstRow, firstColumn, text);
 }
 
 void Screen::putCharacter(char c) {

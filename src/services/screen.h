@@ -53,6 +53,19 @@ struct DisplayModeInfo {
 // The mode's geometry; fails with code 5 for a mode that is not a graphics mode.
 const DisplayModeInfo& graphicsModeInfo(DisplayMode mode);
 
+// Follows what the program writes on the screen, for a machine's driver or a test that knows the
+// program's screens by their texts.
+class ScreenWatcher {
+public:
+    // After each text written, with the row and the column at which it began.
+    virtual void textWritten(int /*row*/, int /*column*/, std::string_view /*text*/) {}
+    // Before each clear, while the old screen still stands.
+    virtual void aboutToClear() {}
+
+protected:
+    ~ScreenWatcher() = default;
+};
+
 class Screen {
 public:
     explicit Screen(Platform& platform);
@@ -60,6 +73,8 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     const DisplaySurface& display() const { return display_; }
+    // One watcher at a time; nullptr for none.
+    void watch(ScreenWatcher* watcher) { watcher_ = watcher; }
 
     // A mode the display lacks fails with code 5 and changes nothing; a change clears the screen,
     // drops the world window and resets the colours.
@@ -114,6 +129,7 @@ private:
     Platform& platform_;
     DisplaySurface display_;
     WorldWindow window_;
+    ScreenWatcher* watcher_ = nullptr;
 };
 
 }  // namespace korval

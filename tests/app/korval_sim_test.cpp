@@ -25,14 +25,24 @@ std::string readFile(const std::string& path) {
     return contents.str();
 }
 
+// Where korval-sim reads its commands and writes its replies, when not from and to files of the test.
+struct Redirection {
+    std::string input;
+    std::string output;
+};
+
 // Runs korval-sim with the options, the commands on its standard input.
-SimResult runSim(const std::string& options, const std::string& commands) {
+SimResult runSim(const std::string& options, const std::string& commands, const Redirection& redirection = {}) {
     const char* sim = std::getenv("KORVAL_SIM");
     if (sim == nullptr) ADD_FAILURE() << "KORVAL_SIM is not set";
     if (sim == nullptr) return {};
     const std::string base = ::testing::TempDir() + "korval_sim_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::ofstream(base + ".in") << commands;
-    const std::string command = std::string("'") + sim + "' " + options + " <'" + base + ".in' >'" + base + ".out' 2>'" + base + ".err'";
+    std::ofstream(base + ".out").close();
+    const std::string input = redirection.input.empty() ? base + ".in" : redirection.input;
+    const std::string output = redirection.output.empty() ? base + ".out" : redirection.output;
+    const std::string command =
+        std::string("'") + sim + "' " + options + " <'" + input + "' >'" + output + "' 2>'" + base + ".err'";
     const int status = std::system(command.c_str());
     SimResult result;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -71,9 +81,8 @@ TEST(KorvalSim, TheTitleScreenInEachDisplay) {
         EXPECT_TRUE(contains(result.replies[1], "\"mode\":" + std::to_string(c.mode) + ",")) << result.replies[1];
         const std::string width = c.size.substr(0, 3);
         const std::string height = c.size.substr(4);
-        const std::string sizeReply = R"({"ok":true,"width":)" + width + R"(,"height":)" + height + "}";
-        EXPECT_EQ(result.replies[2], sizeReply);
-        EXPECT_EQ(result.replies[3], sizeReply);
+        EXPECT_EQ(result.replies[2], R"({"ok":true,"width":)" + width + R"(,"height":)" + height + "}");
+        EXPECT_EQ(result.replies[3], R"({"ok":true,"width":960,"height":720})");
         const std::string pbm = readFile(picture + ".pbm");
         const std::string pbmHeader = "P4\n" + c.size + "\n";
         EXPECT_EQ(pbm.substr(0, pbmHeader.size()), pbmHeader);
@@ -108,6 +117,26 @@ TEST(KorvalSim, AnUnknownOptionOrValueIsNamedAndEndsWithStatusTwo) {
         const std::string firstLine = result.errors.substr(0, result.errors.find('\n'));
         EXPECT_TRUE(contains(firstLine, option.substr(option.find(' ') + 1))) << result.errors;
         EXPECT_TRUE(contains(result.errors, "usage:")) << result.errors;
+    }
+}
+
+// A reply that cannot be written (standard output on a full disk) or commands that cannot be
+// read (standard input a folder) end the simulator with a status of their own and the reason.
+TEST(KorvalSim, AFailedReadOrWriteEndsWithAStatusOfItsOwn) {
+    struct Case {
+        Redirection redirection;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"", "/dev/full"}, 3, "korval-sim: cannot write a reply to standard output: No space left on device\n"},
+        {{"/", ""}, 4, "korval-sim: cannot read the commands from standard input: Is a directory\n"},
+    };
+    for (const Case& c : cases) {
+        const auto result = runSim("", "state\nrun 1\nstate\n", c.redirection);
+        EXPECT_EQ(result.exitStatus, c.status) << c.message;
+        EXPECT_EQ(result.errors, c.message);
+        EXPECT_TRUE(result.replies.empty()) << result.replies.front();
     }
 }
 

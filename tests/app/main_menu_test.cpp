@@ -48,8 +48,10 @@ TEST_P(MainMenuTest, DrawsItsTextsAndReturnsOnOneWithItsStarsInView) {
 
 TEST_P(MainMenuTest, EveryPollOfTheWaitSetsAStarBeforeItReadsTheKey) {
     int polls = 0;
-    sim.everyPoll([&] { ++polls; });
-    sim.typeAfter(0.02, "1");
+    constexpr int keyAtPoll = 200;
+    sim.everyPoll([&] {
+        if (++polls == keyAtPoll) sim.type("1");
+    });
     showMainMenu(sim.program);
     ASSERT_LT(polls, 500);
     // The first poll finds no key typed ahead; each later one reads a key after its star. The

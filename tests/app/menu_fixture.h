@@ -69,12 +69,12 @@ public:
         return nextPoll_;
     }
 
-    void polled() override {
+    void timePassed() override {
         if (clears() != seenClears_) {
             seenClears_ = clears();
             afterClears_.push_back(snapshot());
         }
-        SimProgram::polled();
+        SimProgram::timePassed();
     }
 
     Snapshot snapshot() const { return {display().pixels, display().textCells, program.random}; }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -11,36 +13,34 @@
 namespace korval {
 namespace {
 
-// The simulated machine seen through a platform that can be told to quit at a given time, that
-// can keep a tone sounding for ever, that may lack the text mode, that can type a key at a given
-// time, and that records how the program's end reached it.
-class WatchedMachine final : public Platform {
+// The simulated machine's PC seen through a platform that can be told to quit at a given time,
+// that can keep a tone sounding for ever, that may lack the text mode, that can type a key at a
+// given time, and that records how the program's end reached it.
+class WatchedMachine final : public Platform, private SimObserver {
 public:
-    explicit WatchedMachine(SimSettings settings = {}) : machine(std::move(settings)) {}
+    explicit WatchedMachine(SimSettings settings = {}) : machine(std::move(settings)) { machine.setObserver(this); }
+    ~WatchedMachine() override { machine.setObserver(nullptr); }
 
     bool offersDisplayMode(DisplayMode mode) const override {
-        return (mode != DisplayMode::text || !withoutTextMode) && machine.offersDisplayMode(mode);
+        return (mode != DisplayMode::text || !withoutTextMode) && machine.pc().offersDisplayMode(mode);
     }
-    void attachDisplay(const DisplaySurface& display) override { machine.attachDisplay(display); }
-    void poll() override {
-        machine.poll();
-        if (quitAt && machine.elapsedSeconds() >= *quitAt) throw ProgramEnd{0};
-        if (keyAt && machine.elapsedSeconds() >= *keyAt) {
-            machine.type(key);
-            keyAt.reset();
-        }
+    void attachDisplay(const DisplaySurface& display) override {
+        display_ = &display;
+        machine.pc().attachDisplay(display);
     }
-    std::string takeKey() override { return machine.takeKey(); }
-    std::uint32_t clockTicks() override { return machine.clockTicks(); }
-    std::size_t tonesWaiting() override { return endlessTone ? 1 : machine.tonesWaiting(); }
-    void queueTone(const Tone& tone) override { machine.queueTone(tone); }
-    void silenceTones() override { machine.silenceTones(); }
-    void spendTime(double seconds) override { machine.spendTime(seconds); }
+    void poll() override { machine.pc().poll(); }
+    std::string takeKey() override { return machine.pc().takeKey(); }
+    std::uint32_t clockTicks() override { return machine.pc().clockTicks(); }
+    std::size_t tonesWaiting() override { return endlessTone ? 1 : machine.pc().tonesWaiting(); }
+    void queueTone(const Tone& tone) override { machine.pc().queueTone(tone); }
+    void silenceTones() override { machine.pc().silenceTones(); }
+    void spendTime(double seconds) override { machine.pc().spendTime(seconds); }
     void ended(int status) override {
         endedWith = status;
         endedAt = machine.elapsedSeconds();
-        const auto& firstRow = machine.display()->textCells[0];
+        const auto& firstRow = display_->textCells[0];
         firstRowAtEnd = std::string(firstRow.begin(), firstRow.end());
+        machine.pc().ended(status);
     }
 
     SimMachine machine;
@@ -52,6 +52,22 @@ public:
     std::optional<int> endedWith;
     double endedAt = 0;
     std::string firstRowAtEnd;
+
+private:
+    // The quit and the key come at their times, even while the program sleeps.
+    void timePassed() override {
+        if (quitAt && machine.elapsedSeconds() >= *quitAt) throw ProgramEnd{0};
+        if (keyAt && machine.elapsedSeconds() >= *keyAt) {
+            machine.type(key);
+            keyAt.reset();
+        }
+    }
+    double nextStop() const override {
+        return std::min(quitAt.value_or(std::numeric_limits<double>::infinity()),
+                        keyAt.value_or(std::numeric_limits<double>::infinity()));
+    }
+
+    const DisplaySurface* display_ = nullptr;
 };
 
 TEST(RunProgram, WithoutGraphicsItEndsWithStatusOneAndTheMessageShown) {

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # The layering check on small trees: what it lets pass and what it must name.
-#   check_layers_test.sh CMAKE CHECK_SCRIPT "LAYERS" SEPARATE
+#   check_layers_test.sh CMAKE CHECK_SCRIPT "LAYERS" SEPARATE "TOOLS"
 set -uo pipefail
 
 cmake="$1"
 check="$2"
 layers="$3"
 separate="$4"
+tools="$5"
 
 # Each case: what it shows | "ok" or a text the check must print | the tree, as FILE>INCLUDE,...
-# (FILE alone for a file that includes nothing; every file named is made, includes in "..."
-# unless written <...>).
+# (FILE alone for a file that includes nothing; every file named is made, under src/ or, for
+# tests/..., beside it; includes in "..." unless written <...>).
 cases=(
   "a folder includes itself and every layer below|ok|machines/sim/driver.cpp>machines/sim/driver.h,app/run.h,game/game.h,platform/platform.h machines/sim/driver.h app/run.h>state/record.h,services/screen.h game/game.h>display/map.h,mapdata/tables.h display/map.h>state/record.h state/record.h mapdata/tables.h>services/screen.h services/screen.h>platform/platform.h platform/platform.h><string>"
   "a header that includes a higher layer|game/fields.h (game) includes app/program.h, a higher layer|game/fields.h>app/program.h app/program.h"
@@ -23,6 +24,9 @@ cases=(
   "the machines share what lies beside them|ok|machines/browser/main.cpp>machines/shared.h machines/shared.h"
   "what the machines share knows none of them|machines/shared.h (machines) includes machines/sim/keys.h of machines/sim|machines/shared.h>machines/sim/keys.h machines/sim/keys.h"
   "a folder in no layer|tools/x.cpp is in no layer|tools/x.cpp>app/program.h app/program.h"
+  "the program includes a test tool|machines/sim/driver.cpp (machines/sim) includes soak/run.h of the test tools|machines/sim/driver.cpp>soak/run.h tests/soak/run.h>machines/sim/driver.h machines/sim/driver.h"
+  "a test tool in angle brackets|app/run.cpp (app) includes soak/keys.h of the test tools|app/run.cpp><soak/keys.h> tests/soak/keys.h"
+  "a folder of the program named as a tool is the program's|ok|machines/sim/driver.cpp>soak/run.h machines/sim/soak/run.h tests/soak/run.h"
 )
 
 work="$(mktemp -d)"
@@ -33,20 +37,26 @@ for entry in "${cases[@]}"; do
   IFS='|' read -r what expected tree <<<"$entry"
   number=$((number + 1))
   root="$work/$number/src"
+  mkdir -p "$work/$number/tests"
   for node in $tree; do
     file="${node%%>*}"
-    mkdir -p "$root/$(dirname "$file")"
-    : >"$root/$file"
+    case "$file" in
+      tests/*) path="$work/$number/$file" ;;
+      *) path="$root/$file" ;;
+    esac
+    mkdir -p "$(dirname "$path")"
+    : >"$path"
     [ "$node" = "$file" ] && continue
     IFS=',' read -ra includes <<<"${node#*>}"
     for included in "${includes[@]}"; do
       case "$included" in
-        "<"*) echo "#include $included" >>"$root/$file" ;;
-        *) echo "#include \"$included\"" >>"$root/$file" ;;
+        "<"*) echo "#include $included" >>"$path" ;;
+        *) echo "#include \"$included\"" >>"$path" ;;
       esac
     done
   done
-  output="$("$cmake" "-DSOURCE_DIR=$root" "-DLAYERS=$layers" "-DSEPARATE=$separate" -P "$check" 2>&1)"
+  output="$("$cmake" "-DSOURCE_DIR=$root" "-DLAYERS=$layers" "-DSEPARATE=$separate" "-DTOOLS_ROOT=$work/$number/tests" \
+    "-DTOOLS=$tools" -P "$check" 2>&1)"
   status=$?
   # The check wraps long lines: compare with its white space run together.
   flat="$(tr -s ' \n' ' ' <<<"$output")"

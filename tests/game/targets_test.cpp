@@ -31,7 +31,7 @@ public:
     }
     int draw() {
         chooseTarget(sim.program);
-        sim.machine.silenceTones();
+        sim.machine.pc().silenceTones();
         return sim.state().targetTown;
     }
     const Town& town(int number) { return sim.state().towns[static_cast<std::size_t>(number)]; }
@@ -121,7 +121,7 @@ TEST(ChooseTarget, NamesTheTownCentredOverBlanksAndAnnouncesIt) {
         EXPECT_EQ(tones[1].hz, 700);
         EXPECT_EQ(tones[2].hz, 500);
         for (const QueuedTone& tone : tones) EXPECT_EQ(tone.ticks, 2);
-        draws.sim.machine.silenceTones();
+        draws.sim.machine.pc().silenceTones();
     }
     EXPECT_GT(lengths.size(), 10u) << "names of many lengths, the longest over shorter ones";
     EXPECT_TRUE(lengths.contains(19));
@@ -195,17 +195,24 @@ TEST(GiveHelp, BlinksTheDotFiveTimesInSixTicksEach) {
         GameSim sim(mode, 1);
         nameFirstTown(sim);
         const bool litBefore = townCentreLit(sim);
-        int dotShownAtPolls = 0;
-        sim.everyPoll([&] { dotShownAtPolls += townCentreLit(sim) != litBefore ? 1 : 0; });
+        // What the screen shows at one look stands until the next.
+        double dotShownSeconds = 0;
+        bool dotShown = false;
+        double lastLook = sim.now();
+        sim.everyPoll([&] {
+            if (dotShown) dotShownSeconds += sim.now() - lastLook;
+            dotShown = townCentreLit(sim) != litBefore;
+            lastLook = sim.now();
+        });
         giveHelp(sim.program);
         const auto blinks = sim.tonesOf(300);
         ASSERT_EQ(blinks.size(), 5u);
         for (std::size_t i = 1; i < blinks.size(); ++i) {
             EXPECT_EQ(ticksBetween(sim.tickAt(blinks[i - 1].time), sim.tickAt(blinks[i].time)), 6u) << "mode " << mode;
         }
-        // Each blink shows the dot for 3 ticks of about 550 polls.
-        EXPECT_GT(dotShownAtPolls, 5 * 2 * 500) << "mode " << mode;
-        EXPECT_LT(dotShownAtPolls, 5 * 4 * 550) << "mode " << mode;
+        // Each blink shows the dot for 3 ticks.
+        EXPECT_GT(dotShownSeconds, 5 * 2 * secondsPerClockTick) << "mode " << mode;
+        EXPECT_LT(dotShownSeconds, 5 * 4 * secondsPerClockTick) << "mode " << mode;
         expectMapScreenOutside(sim, gameFields);
     }
 }

@@ -20,7 +20,7 @@ TEST_P(TimeUp, MarksTheSoughtTownAnnouncesTheEndAndWaitsForAKeyTypedAfterTheProm
     sim.state().targetX = 250;
     sim.state().targetY = 5140;
     chooseTarget(sim.program);
-    sim.machine.silenceTones();
+    sim.machine.pc().silenceTones();
     sim.machine.clearToneLog();
     const std::vector<std::uint8_t> before = sim.display().pixels;
     const std::string nameShown = sim.textAt(22, 4, 25);

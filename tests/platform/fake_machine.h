@@ -1,7 +1,7 @@
 #pragma once
 // A machine for the PC's tests: its clock moves on only while the PC waits, so the program's own
-// work takes no time at all, and the keys come at the times a test gives. It records what the PC
-// showed and sounded, and when.
+// work takes no time at all, and the keys come at the times a test gives. Told to, it wakes late
+// from every wait, as a loaded machine does. It records what the PC showed and sounded, and when.
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -29,8 +31,9 @@ inline MachineTiming browserTiming() {
 class FakeMachine final : public Machine {
 public:
     // Readings of the clock at one moment beyond this mean the program never gives the processor
-    // back.
+    // back; a session still going after this long has lost its way.
     static constexpr long readingsWithoutWaiting = 2000000;
+    static constexpr double longestSessionSeconds = 3600;
 
     struct Shown {
         double time;
@@ -61,6 +64,17 @@ public:
         events_.emplace(time, [](MachineEvents& pc) { pc.quitRequested(); });
     }
 
+    // Wakes from every wait that long after its deadline or its event.
+    void wakeLate(double seconds) {
+        lateness_ = [seconds] { return seconds; };
+    }
+    // Wakes late by an amount drawn anew for every wait, up to `most`; one seed gives one series.
+    void wakeLateByUpTo(double most, std::uint32_t seed) {
+        lateness_ = [most, engine = std::mt19937(seed)]() mutable {
+            return most * static_cast<double>(engine()) / static_cast<double>(std::mt19937::max());
+        };
+    }
+
     // Looks at every picture as it is shown.
     std::function<void(const ScreenPicture&)> watchShows;
 
@@ -71,6 +85,11 @@ public:
     // The waits that began from `from` to before `to`.
     long waitsBetween(double from, double to) const {
         return std::count_if(waitStarts_.begin(), waitStarts_.end(), [&](double start) { return start >= from && start < to; });
+    }
+    // The first time the machine woke from a wait at or after `time`.
+    std::optional<double> firstWakeFrom(double time) const {
+        const auto wake = std::lower_bound(wakes_.begin(), wakes_.end(), time);
+        return wake == wakes_.end() ? std::nullopt : std::optional<double>(*wake);
     }
 
     bool offersGraphics(DisplayMode mode) const override { return mode == DisplayMode::graphics720x348; }
@@ -93,9 +112,11 @@ public:
         waitStarts_.push_back(now_);
         const double nextEvent = events_.empty() ? std::numeric_limits<double>::infinity() : events_.begin()->first;
         const double until = std::min(deadline, nextEvent);
+        if (now_ > longestSessionSeconds) throw std::runtime_error("the program runs on past its session");
         if (until > now_) {
-            now_ = until;
+            now_ = until + lateness_();
             readingsAtThisMoment_ = 0;
+            wakes_.push_back(now_);
         }
     }
 
@@ -115,6 +136,8 @@ private:
     double now_ = 0;
     long readingsAtThisMoment_ = 0;
     std::vector<double> waitStarts_;
+    std::vector<double> wakes_;
+    std::function<double()> lateness_ = [] { return 0.0; };
     std::multimap<double, std::function<void(MachineEvents&)>> events_;
     std::vector<Shown> shown_;
     std::vector<Sounded> sounded_;

@@ -1,6 +1,9 @@
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +28,7 @@ const std::string f1Key = extendedKey(scanCode::f1);
 constexpr int rightArrow = 77;  // the physical keys the fake machine's player holds
 constexpr std::uint32_t ticksPerCount = 19;
 constexpr int secondHz = 100;
+constexpr double helpTicks = 5 * 6;  // the help blinks five times, six ticks each
 
 // A whole session at fixed times from the start: level 1, a few steps, a held arrow, the help,
 // then the game left alone to its time's up, a key, and "9".
@@ -64,18 +68,22 @@ struct ToneOnTick {
 
 void PrintTo(const ToneOnTick& tone, std::ostream* out) { *out << "{tick " << tone.tick << ", " << tone.hz << " Hz, " << tone.length << "}"; }
 
-// The session on the simulated machine, whose every poll takes a tenth of a millisecond.
+// The session on the simulated machine, typed at the times of the fake machine's player, the held
+// key's repeats included.
 class TypingObserver final : public SimObserver {
 public:
     explicit TypingObserver(SimMachine& machine) : machine_(machine) {
         for (const Tap& tap : sessionTaps) due_.emplace(tap.time, tap.key);
         for (const double time : holdTypes(sessionHold)) due_.emplace(time, sessionHold.key);
     }
-    void polled() override {
+    void timePassed() override {
         while (!due_.empty() && due_.begin()->first <= machine_.elapsedSeconds()) {
             machine_.type(due_.begin()->second);
             due_.erase(due_.begin());
         }
+    }
+    double nextStop() const override {
+        return due_.empty() ? std::numeric_limits<double>::infinity() : due_.begin()->first;
     }
 
 private:
@@ -83,11 +91,11 @@ private:
     std::multimap<double, std::string> due_;
 };
 
-std::vector<ToneOnTick> sessionOnTheSimulatedMachine() {
-    SimMachine machine;
+std::vector<ToneOnTick> sessionOnTheSimulatedMachine(std::int64_t pollMicroseconds = 100) {
+    SimMachine machine(SimSettings{.pollMicroseconds = pollMicroseconds});
     TypingObserver typist(machine);
     machine.setObserver(&typist);
-    EXPECT_EQ(runProgram(machine), 0);
+    EXPECT_EQ(runProgram(machine.pc()), 0);
     machine.setObserver(nullptr);
     std::vector<ToneOnTick> tones;
     for (const QueuedTone& tone : machine.toneLog()) {
@@ -110,23 +118,25 @@ std::vector<ToneOnTick> tonesOf(const FakeMachine& machine) {
     return tones;
 }
 
-// The program on the PC sees every clock tick the simulated machine sees: the loading, the
-// counted seconds, the waits, the quick steps of a held key, the help's blinks and the tones all
-// fall on the same ticks, whatever the machine's timers allow.
-TEST(Pc, PlaysASessionOnTheSameTicksAsTheSimulatedMachine) {
-    const std::vector<ToneOnTick> simulated = sessionOnTheSimulatedMachine();
-    ASSERT_GT(simulated.size(), 150u);
-    struct Case {
-        const char* machine;
-        MachineTiming timing;
-    };
-    for (const Case& c : {Case{"desktop", testing::desktopTiming()}, Case{"browser", testing::browserTiming()}}) {
-        SCOPED_TRACE(c.machine);
-        FakeMachine machine(c.timing);
-        playSession(machine);
-        Pc pc(machine);
-        EXPECT_EQ(runProgram(pc), 0);
-        EXPECT_EQ(tonesOf(machine), simulated);
+// The program on the one PC sees every clock tick whatever the machine: the loading, the counted
+// seconds, the waits, the quick steps of a held key, the help's blinks and the tones fall on the
+// same ticks on a desktop, in a browser with its coarse timers, and on the simulated machine,
+// whose every poll takes its quantum (up to the soak's longest, 5 ms).
+TEST(Pc, PlaysASessionOnTheSameTicksOnEveryMachine) {
+    FakeMachine desktop;
+    playSession(desktop);
+    Pc desktopPc(desktop);
+    EXPECT_EQ(runProgram(desktopPc), 0);
+    const std::vector<ToneOnTick> onTheDesktop = tonesOf(desktop);
+    ASSERT_GT(onTheDesktop.size(), 150u);
+    FakeMachine browser(testing::browserTiming());
+    playSession(browser);
+    Pc browserPc(browser);
+    EXPECT_EQ(runProgram(browserPc), 0);
+    EXPECT_EQ(tonesOf(browser), onTheDesktop) << "browser";
+    for (const std::int64_t pollMicroseconds : {100, 1000, 5000}) {
+        EXPECT_EQ(sessionOnTheSimulatedMachine(pollMicroseconds), onTheDesktop)
+            << "simulated, " << pollMicroseconds << " us a poll";
     }
 }
 
@@ -283,6 +293,153 @@ TEST_F(PcSession, AScreenWaitingForAKeySleepsUntilItComes) {
     // A second after the screen's last look at the clock, the PC sleeps; an idle PC looks at its
     // machine once a second all the same.
     EXPECT_LE(machine.waitsBetween(prompt->time + 1.5, 180.0), static_cast<long>(untilTheKey));
+}
+
+// A machine that wakes late from its waits, as a loaded one does: by the same few milliseconds
+// every time, by most of a tick, or by an amount drawn anew for every wait.
+struct Lateness {
+    const char* name;
+    double fixedSeconds;
+    double upToSeconds;  // at random, when not 0
+};
+const Lateness lateMachines[] = {{"5 ms late", 0.005, 0}, {"40 ms late", 0.040, 0}, {"up to 20 ms late", 0, 0.020}};
+constexpr std::uint32_t lateSeed = 7;
+
+void makeLate(FakeMachine& machine, const Lateness& lateness) {
+    if (lateness.upToSeconds > 0) {
+        machine.wakeLateByUpTo(lateness.upToSeconds, lateSeed);
+    } else {
+        machine.wakeLate(lateness.fixedSeconds);
+    }
+}
+double latest(const Lateness& lateness) { return std::max(lateness.fixedSeconds, lateness.upToSeconds); }
+
+// The PC as the program sees it, each new clock reading noted.
+class ClockReadings final : public Platform {
+public:
+    explicit ClockReadings(Pc& pc) : pc_(pc) {}
+
+    bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
+    void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
+    void poll() override { pc_.poll(); }
+    std::string takeKey() override { return pc_.takeKey(); }
+    std::uint32_t clockTicks() override {
+        const std::uint32_t tick = pc_.clockTicks();
+        if (readings.empty() || readings.back() != tick) readings.push_back(tick);
+        return tick;
+    }
+    std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
+    void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
+    void silenceTones() override { pc_.silenceTones(); }
+    void spendTime(double seconds) override { pc_.spendTime(seconds); }
+    void ended(int status) override { pc_.ended(status); }
+
+    std::vector<std::uint32_t> readings;
+
+private:
+    Pc& pc_;
+};
+
+std::vector<std::uint32_t> countedSecondTicks(const std::vector<ToneOnTick>& tones) {
+    std::vector<std::uint32_t> counts;
+    for (const ToneOnTick& tone : tones) {
+        if (tone.hz == secondHz) counts.push_back(tone.tick);
+    }
+    return counts;
+}
+
+// What the PC promises on a late machine: the program sees every tick once, so its counted
+// seconds and every other tone fall on the ticks of a punctual machine, and the loading's work is
+// made good, so that it takes its time and the rest of the session keeps its ticks.
+TEST(PcOnALateMachine, KeepsEveryTickOfAPunctualOne) {
+    FakeMachine punctual;
+    playSession(punctual);
+    Pc punctualPc(punctual);
+    EXPECT_EQ(runProgram(punctualPc), 0);
+    const std::vector<ToneOnTick> punctualTones = tonesOf(punctual);
+    for (const Lateness& lateness : lateMachines) {
+        SCOPED_TRACE(lateness.name);
+        FakeMachine machine;
+        makeLate(machine, lateness);
+        playSession(machine);
+        Pc pc(machine);
+        ClockReadings program(pc);
+        EXPECT_EQ(runProgram(program), 0);
+        EXPECT_EQ(tonesOf(machine), punctualTones);
+
+        // 150 counted seconds 19 ticks apart, but for the help's hold-up of one count.
+        const std::vector<std::uint32_t> counts = countedSecondTicks(tonesOf(machine));
+        ASSERT_EQ(counts.size(), 151u);
+        const double gaps = static_cast<double>(counts.size() - 1);
+        const double meanTicks = static_cast<double>(counts.back() - counts.front()) / gaps;
+        EXPECT_GE(meanTicks, ticksPerCount);
+        EXPECT_LT(meanTicks, ticksPerCount + helpTicks / gaps);
+
+        // From the game's first count to its last the program reads every tick, each once.
+        std::size_t readInTheGame = 0;
+        for (std::size_t i = 1; i < program.readings.size(); ++i) {
+            const std::uint32_t tick = program.readings[i];
+            if (tick <= counts.front() || tick > counts.back()) continue;
+            ++readInTheGame;
+            ASSERT_EQ(tick, program.readings[i - 1] + 1) << "reading " << i;
+        }
+        EXPECT_EQ(readInTheGame, counts.back() - counts.front());
+    }
+}
+
+// A late wake does not add up over the loading's 1182 items of 2 ms each: the PC makes the time
+// good on the items that follow, so the menu comes when it would on a punctual machine, but for
+// the lateness of the loading's last wake and of the wake that shows it.
+TEST(PcOnALateMachine, TheLoadingStillTakesItsTime) {
+    constexpr double loading = 1182 * 0.002;
+    for (const Lateness& lateness : lateMachines) {
+        SCOPED_TRACE(lateness.name);
+        FakeMachine machine;
+        makeLate(machine, lateness);
+        playSession(machine);
+        double menuShown = -1;
+        machine.watchShows = [&](const ScreenPicture& picture) {
+            for (const auto& row : *picture.cells) {
+                if (menuShown < 0 && std::string(row.begin(), row.end()).find("MAAK UW KEUZE") != std::string::npos) {
+                    menuShown = machine.now();
+                }
+            }
+        };
+        Pc pc(machine);
+        runProgram(pc);
+        EXPECT_GE(menuShown, loading);
+        EXPECT_LE(menuShown, loading + machine.timing().refreshSeconds + 2 * latest(lateness));
+    }
+}
+
+// A key that comes while the PC sleeps wakes it, late as the machine is, and its step is shown at
+// that wake, or at the first wake once a refresh has passed since the picture before.
+TEST(PcOnALateMachine, AnArrowsStepIsShownAtTheNextWake) {
+    for (const Lateness& lateness : lateMachines) {
+        SCOPED_TRACE(lateness.name);
+        FakeMachine machine;
+        makeLate(machine, lateness);
+        playSession(machine);
+        std::vector<double> shown;
+        std::vector<std::vector<std::uint8_t>> pictures;
+        machine.watchShows = [&](const ScreenPicture& picture) {
+            shown.push_back(machine.now());
+            pictures.emplace_back(picture.lit, picture.lit + static_cast<std::size_t>(picture.width) *
+                                                                 static_cast<std::size_t>(picture.height));
+        };
+        Pc pc(machine);
+        runProgram(pc);
+        for (const double press : {5.02, 5.52, 5.61, sessionHold.from}) {
+            const auto after = std::lower_bound(shown.begin(), shown.end(), press);
+            ASSERT_NE(after, shown.end()) << press;
+            ASSERT_NE(after, shown.begin()) << press;
+            const auto step = static_cast<std::size_t>(after - shown.begin());
+            EXPECT_NE(pictures[step], pictures[step - 1]) << press;
+            const double due = std::max(press, shown[step - 1] + machine.timing().refreshSeconds);
+            EXPECT_EQ(shown[step], machine.firstWakeFrom(due)) << press;
+            EXPECT_LE(shown[step], due + latest(lateness)) << press;
+        }
+    }
 }
 
 }  // namespace

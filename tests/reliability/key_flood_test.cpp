@@ -25,7 +25,8 @@ namespace korval::testing {
 namespace {
 
 constexpr double floodSeconds = 1;
-constexpr int keysPerPoll = 100;  // at 100 µs a poll: a million keys a second
+constexpr int keysPerBurst = 100;  // a burst every 100 µs: a million keys a second
+constexpr double burstSeconds = 0.0001;
 constexpr std::uint64_t aMillion = 1000000;
 // After the flood the buffer's 15 keys are handled first, each with a refusal tone of at most 2
 // ticks, behind a full queue of 32 such tones.
@@ -77,13 +78,16 @@ TEST(KeyFlood, AMillionKeysInASecondLeaveEveryScreenAnswering) {
         std::size_t mostWaiting = 0;
         double promptedAt = -1;
         double keyTypedAt = -1;
+        // The bursts come at their times whether or not the screen polls.
+        for (std::uint64_t burst = 0; burst < aMillion / keysPerBurst; ++burst) {
+            sim.after(static_cast<double>(burst) * burstSeconds, [&] {
+                for (int i = 0; i < keysPerBurst; ++i) sim.type(floodKeys[typed++ % floodKeys.size()]);
+                floodEnd = sim.now();
+            });
+        }
         sim.everyPoll([&] {
             mostWaiting = std::max(mostWaiting, sim.machine.keysWaiting());
-            if (typed < aMillion) {
-                for (int i = 0; i < keysPerPoll; ++i) sim.type(floodKeys[typed++ % floodKeys.size()]);
-                floodEnd = sim.now();
-                return;
-            }
+            if (typed < aMillion) return;
             const bool prompted = screen.promptText.empty() || sim.textAt(24, 62, 17) == screen.promptText;
             if (promptedAt < 0 && prompted) promptedAt = sim.now();
             const bool pastDiscarding = promptedAt >= 0 && sim.now() - promptedAt >= discardingSeconds;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(Keyboard, ReadsTheOldestKeyWithoutWaiting) {
     SimMachine machine;
-    Keyboard keyboard(machine);
+    Keyboard keyboard(machine.pc());
     EXPECT_EQ(keyboard.readKey(), "");
     machine.type("1");
     machine.type(extendedKey(scanCode::right));
@@ -22,7 +22,7 @@ TEST(Keyboard, ReadsTheOldestKeyWithoutWaiting) {
 
 TEST(Keyboard, TheBufferHoldsFifteenKeys) {
     SimMachine machine;
-    Keyboard keyboard(machine);
+    Keyboard keyboard(machine.pc());
     for (int i = 0; i < 20; ++i) machine.type(std::string(1, static_cast<char>('a' + i)));
     std::string typed;
     for (std::string key = keyboard.readKey(); !key.empty(); key = keyboard.readKey()) typed += key;
@@ -31,7 +31,7 @@ TEST(Keyboard, TheBufferHoldsFifteenKeys) {
 
 TEST(Keyboard, DiscardingReadsEveryWaitingKey) {
     SimMachine machine;
-    Keyboard keyboard(machine);
+    Keyboard keyboard(machine.pc());
     machine.type("1");
     machine.type(plainKey(escapeCharacter));
     keyboard.discardTypedAhead();

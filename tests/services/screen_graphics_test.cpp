@@ -106,7 +106,7 @@ TEST(ScreenModes, ColoursAreForTextModeOnly) {
     expectRefused([&] { t.screen.setColours(7, 0); });
 }
 
-class ClearWatcher : public SimObserver {
+class ClearWatcher : public ScreenWatcher {
 public:
     explicit ClearWatcher(const DisplaySurface& s) : surface_(s) {}
     void aboutToClear() override { litWhenTold = litCount(surface_); }
@@ -116,16 +116,16 @@ private:
     const DisplaySurface& surface_;
 };
 
-TEST(ScreenModes, ClearTellsTheMachineFirstAndKeepsTheWindow) {
+TEST(ScreenModes, ClearTellsItsWatcherFirstAndKeepsTheWindow) {
     ScreenTest t;
     ClearWatcher watcher(t.surface());
-    t.machine.setObserver(&watcher);
+    t.screen.watch(&watcher);
     t.screen.setDisplayMode(DisplayMode::graphics720x348);
     t.setMapWindow();
     t.screen.setPoint({180, 5180});
     t.screen.writeAt(10, 10, "x");
     t.screen.clearScreen();
-    t.machine.setObserver(nullptr);
+    t.screen.watch(nullptr);
     EXPECT_GT(watcher.litWhenTold, 1);
     EXPECT_EQ(litCount(t.surface()), 0);
     EXPECT_EQ(testing::rowText(t.surface(), 10), std::string(80, ' '));

@@ -18,7 +18,7 @@ TEST(ScreenOutline, TheBorderCoversItsPixelExtents) {
     };
     for (const Case c : {Case{mode720x348, 117, 69, 608, 313}, Case{mode640x200, 104, 40, 540, 180}}) {
         SimMachine machine(SimSettings{.graphicsModes = {DisplayMode::graphics640x200, DisplayMode::graphics720x348}});
-        Services services(machine);
+        Services services(machine.pc());
         services.screen.setDisplayMode(c.mode);
         services.screen.setWorldWindow({160, 5210}, {730, 4920}, YAxis::up);
         DataReader data(builtInDataText());

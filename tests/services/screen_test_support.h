@@ -46,7 +46,9 @@ inline std::string rowText(const DisplaySurface& s, int row) {
 
 class ScreenTest {
 public:
-    explicit ScreenTest(SimSettings settings = SimSettings{.graphicsModes = {DisplayMode::graphics640x200, DisplayMode::graphics720x348}}) : machine(std::move(settings)), screen(machine) {}
+    explicit ScreenTest(SimSettings settings = SimSettings{.graphicsModes = {DisplayMode::graphics640x200,
+                                                                             DisplayMode::graphics720x348}})
+        : machine(std::move(settings)), screen(machine.pc()) {}
 
     const DisplaySurface& surface() const { return screen.display(); }
 

@@ -27,7 +27,7 @@ struct Write {
 
 std::ostream& operator<<(std::ostream& out, const Write& w) { return out << w.row << ", " << w.column << ": \"" << w.text << '"'; }
 
-class WriteLog : public SimObserver {
+class WriteLog : public ScreenWatcher {
 public:
     void textWritten(int row, int column, std::string_view text) override { writes.push_back({row, column, std::string(text)}); }
     std::vector<Write> writes;
@@ -83,10 +83,10 @@ TEST_P(ScreenTextInEveryMode, WriteAtPlacesTheTextAndMovesTheCursorOn) {
 
 TEST_P(ScreenTextInEveryMode, ALongTextStartsOnTheNextRow) {
     WriteLog log;
-    t.machine.setObserver(&log);
+    t.screen.watch(&log);
     t.screen.writeAt(5, 76, "123456");  // one more than the 5 places left
     t.screen.writeAt(6, 75, "abcdef");  // fits exactly
-    t.machine.setObserver(nullptr);
+    t.screen.watch(nullptr);
     EXPECT_EQ(rowText(t.surface(), 5), std::string(80, ' '));
     EXPECT_EQ(rowText(t.surface(), 6), padded("123456", 1).substr(0, 74) + "abcdef");
     EXPECT_EQ(log.writes, (std::vector<Write>{{6, 1, "123456"}, {6, 75, "abcdef"}}));
@@ -100,9 +100,9 @@ TEST_P(ScreenTextInEveryMode, ALongTextStartsOnTheNextRow) {
 TEST_P(ScreenTextInEveryMode, TextsLongerThanARowGoOnBelow) {
     const std::string text = std::string(70, 'a') + std::string(20, 'b');
     WriteLog log;
-    t.machine.setObserver(&log);
+    t.screen.watch(&log);
     t.screen.writeAt(2, 11, text);
-    t.machine.setObserver(nullptr);
+    t.screen.watch(nullptr);
     EXPECT_EQ(rowText(t.surface(), 2), std::string(10, ' ') + text.substr(0, 70));
     EXPECT_EQ(rowText(t.surface(), 3), padded(std::string(20, 'b'), 1));
     if (graphics()) {
@@ -193,9 +193,9 @@ TEST(ScreenNumberFields, RightAlignedInTheirPlaces) {
     for (const Case& c : cases) {
         ScreenTest t;
         WriteLog log;
-        t.machine.setObserver(&log);
+        t.screen.watch(&log);
         t.screen.writeNumberFieldAt(2, 67, c.format, c.n);
-        t.machine.setObserver(nullptr);
+        t.screen.watch(nullptr);
         EXPECT_EQ(log.writes, (std::vector<Write>{{2, 67, c.shown}})) << c.format << " with " << c.n;
     }
 }

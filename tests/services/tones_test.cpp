@@ -10,7 +10,7 @@ namespace {
 
 TEST(Tones, QueueInOrderAndSoundInTheBackground) {
     SimMachine machine;
-    Tones tones(machine);
+    Tones tones(machine.pc());
     tones.playTone(500, 2);
     tones.playTone(700, 2);
     tones.playTone(500, 0.5);
@@ -28,7 +28,7 @@ TEST(Tones, QueueInOrderAndSoundInTheBackground) {
 
 TEST(Tones, AFullQueueWaitsForRoom) {
     SimMachine machine;
-    Tones tones(machine);
+    Tones tones(machine.pc());
     for (int i = 0; i < 32; ++i) tones.playTone(300, 1);
     EXPECT_EQ(machine.elapsedSeconds(), 0.0);
     tones.playTone(400, 1);  // waits until the first tone has ended
@@ -38,7 +38,7 @@ TEST(Tones, AFullQueueWaitsForRoom) {
 
 TEST(Tones, ZeroTicksSilencesAndEmptiesTheQueue) {
     SimMachine machine;
-    Tones tones(machine);
+    Tones tones(machine.pc());
     for (int i = 0; i < 5; ++i) tones.playTone(300, 10);
     tones.playTone(300, 0);
     EXPECT_EQ(machine.tonesWaiting(), 0u);
@@ -46,7 +46,7 @@ TEST(Tones, ZeroTicksSilencesAndEmptiesTheQueue) {
 
 TEST(Tones, LengthIsKeptTo32ndsOfATick) {
     SimMachine machine;
-    Tones tones(machine);
+    Tones tones(machine.pc());
     tones.playTone(100, 0.5);
     tones.playTone(100, 1.0 / 64);  // the shortest tone lasts a 32nd
     tones.playTone(100, 3.0 / 64);  // 1.5 32nds, to the even 32nd
@@ -60,7 +60,7 @@ TEST(Tones, LengthIsKeptTo32ndsOfATick) {
 
 TEST(Tones, RefusesArgumentsOutsideTheirRange) {
     SimMachine machine;
-    Tones tones(machine);
+    Tones tones(machine.pc());
     const std::pair<int, double> bad[] = {{36, 1}, {32768, 1}, {100, -1}, {100, 67108864.5}};
     for (const auto& [hz, ticks] : bad) {
         try {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <utility>
@@ -27,11 +28,12 @@ struct TextWrite {
     std::string text;
 };
 
-class SimProgram : public SimObserver {
+class SimProgram : public SimObserver, public ScreenWatcher {
 public:
     explicit SimProgram(SimSettings settings = {})
-        : machine(std::move(settings)), services(machine), program(services) {
+        : machine(std::move(settings)), services(machine.pc()), program(services) {
         machine.setObserver(this);
+        services.screen.watch(this);
     }
     ~SimProgram() override { machine.setObserver(nullptr); }
 
@@ -49,7 +51,8 @@ public:
         loadTowns();
     }
 
-    // Runs `action` at the first poll at or after `seconds` of virtual time from now.
+    // Runs `action` once `seconds` of virtual time have passed from now: then, if the program
+    // sleeps, or at its first poll from then on.
     void after(double seconds, std::function<void()> action) {
         actions_.emplace(machine.elapsedSeconds() + seconds, std::move(action));
     }
@@ -57,7 +60,7 @@ public:
         after(seconds, [this, key = std::move(key)] { machine.type(key); });
     }
     void type(const std::string& key) { machine.type(key); }
-    // Runs `watcher` at every poll from now on, after the actions that are due.
+    // Runs `watcher` at every poll from now on (and wherever time stops), after the actions that are due.
     void everyPoll(std::function<void()> watcher) { watchers_.push_back(std::move(watcher)); }
 
     double now() const { return machine.elapsedSeconds(); }
@@ -71,15 +74,18 @@ public:
         return std::string(cells.begin() + (column - 1), cells.begin() + (column - 1 + length));
     }
     // The clock tick of the day at a virtual time.
-    std::uint32_t tickAt(double time) const { return clockTicksAt(machine.secondsSinceMidnight() - now() + time); }
+    std::uint32_t tickAt(double time) const { return clockTicksAt(machine.timeOfDay() - now() + time); }
 
-    void polled() override {
+    void timePassed() override {
         while (!actions_.empty() && actions_.begin()->first <= machine.elapsedSeconds()) {
             auto action = std::move(actions_.begin()->second);
             actions_.erase(actions_.begin());
             action();
         }
         for (std::size_t i = 0; i < watchers_.size(); ++i) watchers_[i]();
+    }
+    double nextStop() const override {
+        return actions_.empty() ? std::numeric_limits<double>::infinity() : actions_.begin()->first;
     }
     void textWritten(int row, int column, std::string_view text) override {
         writes_.push_back({machine.elapsedSeconds(), row, column, std::string(text)});

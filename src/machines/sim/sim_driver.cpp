@@ -1,22 +1,26 @@
 #include "machines/sim/sim_driver.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <limits>
 #include <optional>
 #include <vector>
 
 #include "machines/sim/sim_json.h"
 #include "machines/sim/sim_pictures.h"
+#include "machines/sim/whole_file.h"
 #include "platform/key_names.h"
 
 namespace korval {
 
 namespace {
 
+// Replies give times to the microsecond, as the poll's time is given.
 constexpr double microsecondsPerSecond = 1e6;
 
-std::int64_t toMicroseconds(double seconds) { return std::llround(seconds * microsecondsPerSecond); }
+double toTheMicrosecond(double seconds) { return std::round(seconds * microsecondsPerSecond) / microsecondsPerSecond; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -44,35 +48,52 @@ bool endsWith(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }
+
+// The name of a picture's file without the blanks around it.
+std::string_view withoutBlanksAround(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 }  // namespace
 
-SimDriver::SimDriver(SimMachine& machine, std::istream& commands, std::ostream& replies, StateMembers stateMembers)
-    : machine_(machine), commands_(commands), replies_(replies), stateMembers_(std::move(stateMembers)) {}
+SimDriver::SimDriver(SimMachine& machine, std::istream& commands, std::ostream& replies, StateMembers stateMembers,
+                     DisplayShown display)
+    : machine_(machine),
+      commands_(commands),
+      replies_(replies),
+      stateMembers_(std::move(stateMembers)),
+      display_(std::move(display)) {}
 
 SimDriver::~SimDriver() { machine_.setObserver(nullptr); }
 
-void SimDriver::run(const std::function<int()>& program) {
+SimEnding SimDriver::run(const std::function<int()>& program) {
     machine_.setObserver(this);
-    if (!answerCommands()) return;
     try {
-        exitStatus_ = program();
-    } catch (const Quit&) {
-        return;
+        if (answerCommands()) {
+            exitStatus_ = program();
+            ended_ = true;
+            finishWaitAtEnd();
+            while (answerCommands()) {
+            }
+        }
+    } catch (const Stop&) {
     }
-    ended_ = true;
-    finishWaitAtEnd();
-    while (answerCommands()) {
-    }
+    return ending_;
 }
 
-void SimDriver::polled() {
-    if (wait_ == Wait::none || nowMicroseconds() < deadlineMicroseconds_) return;
+void SimDriver::timePassed() {
+    if (wait_ == Wait::none || machine_.elapsedSeconds() < deadline_) return;
     if (wait_ == Wait::time) {
         endWait("\"ok\":true," + timeMember());
     } else {
         endWait("\"ok\":false," + timeMember() + ",\"error\":\"timeout\"");
     }
 }
+
+double SimDriver::nextStop() const { return wait_ == Wait::none ? std::numeric_limits<double>::infinity() : deadline_; }
 
 void SimDriver::textWritten(int row, int column, std::string_view text) {
     if (wait_ != Wait::text || text.find(awaitedText_) == std::string_view::npos) return;
@@ -88,12 +109,12 @@ void SimDriver::aboutToClear() {
 void SimDriver::endWait(const std::string& members) {
     wait_ = Wait::none;
     reply(members);
-    answerOrQuit();
+    answerOrStop();
 }
 
 void SimDriver::finishWaitAtEnd() {
     if (wait_ == Wait::time) {
-        machine_.advance(static_cast<double>(deadlineMicroseconds_ - nowMicroseconds()) / microsecondsPerSecond);
+        machine_.advance(deadline_ - machine_.elapsedSeconds());
         reply("\"ok\":true," + timeMember());
     } else if (wait_ != Wait::none) {
         reply("\"ok\":false," + timeMember() + ",\"error\":\"ended\"");
@@ -101,8 +122,8 @@ void SimDriver::finishWaitAtEnd() {
     wait_ = Wait::none;
 }
 
-void SimDriver::answerOrQuit() {
-    if (!answerCommands()) throw Quit{};
+void SimDriver::answerOrStop() {
+    if (!answerCommands()) throw Stop{};
 }
 
 bool SimDriver::answerCommands() {
@@ -112,6 +133,7 @@ bool SimDriver::answerCommands() {
         const Next next = answer(line);
         if (next != Next::answerMore) return next == Next::runProgram;
     }
+    if (commands_.bad()) ending_ = {SimEnding::Kind::unreadableCommands, errno};
     return false;
 }
 
@@ -120,7 +142,7 @@ SimDriver::Next SimDriver::answer(std::string_view line) {
     const std::string_view command = line.substr(0, space);
     const std::string_view arguments = space == std::string_view::npos ? std::string_view{} : line.substr(space + 1);
     const bool noArguments = words(arguments).empty();
-    if (command == "quit" && noArguments) return Next::quit;
+    if (command == "quit" && noArguments) return Next::stop;
     if (command == "run") return runFor(arguments) ? Next::runProgram : Next::answerMore;
     if (command == "until") return runUntilText(arguments) ? Next::runProgram : Next::answerMore;
     if (command == "until-clear" && noArguments) return runUntilClear() ? Next::runProgram : Next::answerMore;
@@ -152,7 +174,7 @@ bool SimDriver::runFor(std::string_view arguments) {
         replyError("run needs a number of seconds from 0 to 86400");
         return false;
     }
-    deadlineMicroseconds_ = nowMicroseconds() + toMicroseconds(*seconds);
+    deadline_ = machine_.elapsedSeconds() + *seconds;
     if (ended_ || *seconds == 0) {
         machine_.advance(*seconds);
         reply("\"ok\":true," + timeMember());
@@ -172,7 +194,7 @@ bool SimDriver::runUntilText(std::string_view text) {
         return false;
     }
     awaitedText_ = std::string(text);
-    deadlineMicroseconds_ = nowMicroseconds() + toMicroseconds(untilTimeoutSeconds);
+    deadline_ = machine_.elapsedSeconds() + untilTimeoutSeconds;
     wait_ = Wait::text;
     return true;
 }
@@ -182,7 +204,7 @@ bool SimDriver::runUntilClear() {
         reply("\"ok\":false," + timeMember() + ",\"error\":\"ended\"");
         return false;
     }
-    deadlineMicroseconds_ = nowMicroseconds() + toMicroseconds(untilTimeoutSeconds);
+    deadline_ = machine_.elapsedSeconds() + untilTimeoutSeconds;
     wait_ = Wait::clear;
     return true;
 }
@@ -215,19 +237,13 @@ void SimDriver::typeKeys(std::string_view arguments) {
 }
 
 void SimDriver::replyState() {
-    const DisplaySurface* display = machine_.display();
-    const int mode = static_cast<int>(display ? display->mode : DisplayMode::text);
+    const int mode = static_cast<int>(display_().mode);
     reply("\"ok\":true," + timeMember() + ",\"mode\":" + std::to_string(mode) + "," + stateMembers_());
 }
 
 void SimDriver::replyText() {
-    const DisplaySurface* display = machine_.display();
-    if (!display) {
-        replyError("no display");
-        return;
-    }
     std::string rows;
-    for (const auto& row : display->textCells) {
+    for (const auto& row : display_().textCells) {
         if (!rows.empty()) rows += ',';
         rows += jsonString(std::string_view(row.data(), row.size()));
     }
@@ -239,46 +255,47 @@ void SimDriver::replyTones() {
     for (const auto& tone : machine_.toneLog()) {
         if (!tones.empty()) tones += ',';
         tones += '[';
-        tones += jsonNumber(tone.time) + "," + std::to_string(tone.hz) + "," + jsonNumber(tone.ticks);
+        tones += jsonNumber(toTheMicrosecond(tone.time)) + "," + std::to_string(tone.hz) + "," + jsonNumber(tone.ticks);
         tones += ']';
     }
     machine_.clearToneLog();
     reply("\"ok\":true,\"tones\":[" + tones + "]");
 }
 
-void SimDriver::writePixels(std::string_view file) {
-    const DisplaySurface* display = machine_.display();
+void SimDriver::writePixels(std::string_view arguments) {
+    const std::string_view file = withoutBlanksAround(arguments);
     if (file.empty()) {
         replyError("pixels needs a file name");
         return;
     }
-    if (!display) {
-        replyError("no display");
+    if (std::find_if(file.begin(), file.end(), isControl) != file.end()) {
+        replyError("a file name of pixels holds no control characters");
         return;
     }
-    const Picture picture = displayPicture(*display, machine_.textFont());
-    const std::string contents = endsWith(file, ".png") ? pngFile(picture) : pbmFile(picture);
-    std::ofstream out{std::string(file), std::ios::binary | std::ios::trunc};
-    out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-    out.close();
-    if (!out) {
+    const Picture picture = displayPicture(display_(), machine_.textFont());
+    const bool png = endsWith(file, ".png");
+    if (!writeWholeFile(std::string(file), png ? pngFile(picture) : pbmFile(picture))) {
         replyError("cannot write " + std::string(file));
         return;
     }
-    reply("\"ok\":true,\"width\":" + std::to_string(picture.width) + ",\"height\":" + std::to_string(picture.height));
+    const int width = png ? shownWidth : picture.width;
+    const int height = png ? shownHeight : picture.height;
+    reply("\"ok\":true,\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height));
 }
 
 void SimDriver::reply(const std::string& members) {
     std::string line = "{" + members;
     if (ended_) line += ",\"ended\":true,\"exit\":" + std::to_string(exitStatus_);
     line += "}\n";
+    errno = 0;
     replies_ << line << std::flush;
+    if (replies_) return;
+    ending_ = {SimEnding::Kind::unwritableReply, errno};
+    throw Stop{};
 }
 
 void SimDriver::replyError(const std::string& message) { reply("\"ok\":false,\"error\":" + jsonString(message)); }
 
-std::int64_t SimDriver::nowMicroseconds() const { return toMicroseconds(machine_.elapsedSeconds()); }
-
-std::string SimDriver::timeMember() const { return "\"t\":" + jsonNumber(machine_.elapsedSeconds()); }
+std::string SimDriver::timeMember() const { return "\"t\":" + jsonNumber(toTheMicrosecond(machine_.elapsedSeconds())); }
 
 }  // namespace korval

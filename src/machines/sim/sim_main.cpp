@@ -1,5 +1,6 @@
 // korval-sim: the program on the simulated machine, driven by commands on standard input.
 
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <variant>
@@ -9,8 +10,20 @@
 #include "machines/sim/sim_session.h"
 
 namespace {
+
 constexpr int badOptionStatus = 2;
+constexpr int unwritableReplyStatus = 3;
+constexpr int unreadableCommandsStatus = 4;
+
+// Ends with the status of a failed read or write, said on standard error with the system's reason.
+int failed(const char* what, const korval::SimEnding& ending, int status) {
+    std::cerr << "korval-sim: " << what;
+    if (ending.systemError != 0) std::cerr << ": " << std::strerror(ending.systemError);
+    std::cerr << '\n';
+    return status;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     using namespace korval;
@@ -29,6 +42,14 @@ int main(int argc, char** argv) {
         return badOptionStatus;
     }
     std::ios::sync_with_stdio(false);
-    runSimulator(std::get<SimSettings>(options), std::cin, std::cout);
+    const SimEnding ending = runSimulator(std::get<SimSettings>(options), std::cin, std::cout);
+    switch (ending.kind) {
+        case SimEnding::Kind::done:
+            return 0;
+        case SimEnding::Kind::unwritableReply:
+            return failed("cannot write a reply to standard output", ending, unwritableReplyStatus);
+        case SimEnding::Kind::unreadableCommands:
+            return failed("cannot read the commands from standard input", ending, unreadableCommandsStatus);
+    }
     return 0;
 }

@@ -25,39 +25,48 @@ inline std::string stateMembers(const ProgramState& state) {
            member("targetY", state.targetY) + "," + member("eligibleTowns", state.eligibleTowns);
 }
 
-// Keeps the program in view for the commands: its state for `state`, and its screen on the
-// machine's display for `text` and `pixels`. Before the program starts they show what it starts
-// with (a blank text screen), and once it has ended what it left.
+// Keeps the program in view for the commands: its state for `state`, its screen for `text` and
+// `pixels`, and its writes and clears for the screen's watcher. Before the program starts they
+// show what it starts with (a blank text screen), and once it has ended what it left.
 class SimSession final : public ProgramWatcher {
 public:
-    explicit SimSession(SimMachine& machine) : machine_(machine) {
+    SimSession() {
         for (auto& row : lastScreen_.textCells) row.fill(' ');
-        machine_.attachDisplay(lastScreen_);
     }
 
-    void started(const Program& program) override { running_ = &program; }
+    // Who is told of the program's writes and clears.
+    void watchScreenWith(ScreenWatcher& watcher) { screenWatcher_ = &watcher; }
+
+    void started(const Program& program) override {
+        running_ = &program;
+        program.screen.watch(screenWatcher_);
+    }
     void ended(const Program& program, int /*status*/) override {
+        program.screen.watch(nullptr);
         lastState_ = program.state;
         lastScreen_ = program.screen.display();
-        machine_.attachDisplay(lastScreen_);
         running_ = nullptr;
     }
 
     const ProgramState& state() const { return running_ ? running_->state : lastState_; }
+    const DisplaySurface& display() const { return running_ ? running_->screen.display() : lastScreen_; }
 
 private:
-    SimMachine& machine_;
+    ScreenWatcher* screenWatcher_ = nullptr;
     const Program* running_ = nullptr;
     ProgramState lastState_;
     DisplaySurface lastScreen_;
 };
 
 // Runs the program on a machine with these settings, driven by the commands until they end.
-inline void runSimulator(const SimSettings& settings, std::istream& commands, std::ostream& replies) {
+inline SimEnding runSimulator(const SimSettings& settings, std::istream& commands, std::ostream& replies) {
     SimMachine machine(settings);
-    SimSession session(machine);
-    SimDriver driver(machine, commands, replies, [&session] { return stateMembers(session.state()); });
-    driver.run([&machine, &session] { return runProgram(machine, &session); });
+    SimSession session;
+    SimDriver driver(
+        machine, commands, replies, [&session] { return stateMembers(session.state()); },
+        [&session]() -> const DisplaySurface& { return session.display(); });
+    session.watchScreenWith(driver);
+    return driver.run([&machine, &session] { return runProgram(machine.pc(), &session); });
 }
 
 }  // namespace korval

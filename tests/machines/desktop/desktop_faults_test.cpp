@@ -79,8 +79,6 @@ public:
         if (player && display_ != nullptr) player(*this);
         desktop_.spendTime(seconds);
     }
-    void textWritten(int row, int column, std::string_view text) override { desktop_.textWritten(row, column, text); }
-    void aboutToClear() override { desktop_.aboutToClear(); }
     void ended(int status) override { desktop_.ended(status); }
 
 private:

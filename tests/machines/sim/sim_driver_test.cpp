@@ -2,63 +2,67 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/pc_keys.h"
+#include "services/services.h"
 
 namespace korval {
 namespace {
 
-// A stand-in program with a known course: 1 s of polling, a text write at row 2 column 5, 1 s,
-// a tone, a clear, 1 s, then its end with status 7. `progress` counts its steps.
+// A stand-in program with a known course on the simulated machine's PC: 1 s of work, a text
+// written at row 2 column 5, 1 s, a tone, a clear, 1 s, then its end with status 7. `progress`
+// counts its steps.
 class ScriptedRun {
 public:
-    explicit ScriptedRun(int pollMicroseconds = 100) : machine(SimSettings{.pollMicroseconds = pollMicroseconds}) {
-        display.mode = DisplayMode::graphics720x348;
-        display.width = 16;
-        display.height = 8;
-        display.pixels.assign(16 * 8, 0);
-        for (auto& row : display.textCells) row.fill(' ');
-        machine.attachDisplay(display);
+    explicit ScriptedRun(std::int64_t pollMicroseconds = 100)
+        : machine(SimSettings{.pollMicroseconds = pollMicroseconds}), services(machine.pc()) {
+        services.screen.setDisplayMode(DisplayMode::graphics720x348);
     }
 
     // Feeds the commands and returns the reply lines.
     std::vector<std::string> drive(const std::string& commands) {
         std::istringstream in(commands);
         std::ostringstream out;
-        SimDriver driver(machine, in, out, [this] { return "\"progress\":" + std::to_string(progress); });
-        driver.run([this] { return script(); });
+        SimDriver driver(
+            machine, in, out, [this] { return "\"progress\":" + std::to_string(progress); },
+            [this]() -> const DisplaySurface& { return services.screen.display(); });
+        services.screen.watch(&driver);
+        ending = driver.run([this] { return script(); });
+        services.screen.watch(nullptr);
         std::vector<std::string> lines;
         std::istringstream replies(out.str());
         for (std::string line; std::getline(replies, line);) lines.push_back(line);
         return lines;
     }
+    std::string readKey() { return services.keyboard.readKey(); }
 
     SimMachine machine;
-    DisplaySurface display;
+    Services services;
     int progress = 0;
+    SimEnding ending;
 
 private:
-    void pollFor(double seconds) {
-        const double end = machine.elapsedSeconds() + seconds;
-        while (machine.elapsedSeconds() < end - 1e-9) machine.poll();
-    }
     int script() {
-        pollFor(1);
+        services.platform.spendTime(1);
         ++progress;
-        const std::string text = "Hallo wereld";
-        std::copy(text.begin(), text.end(), display.textCells[1].begin() + 4);
-        machine.textWritten(2, 5, text);
+        services.screen.writeAt(2, 5, "Hallo wereld");
         ++progress;
-        pollFor(1);
-        machine.queueTone(Tone{440, 48});
+        services.platform.spendTime(1);
+        services.tones.playTone(440, 1.5);
         ++progress;
-        machine.aboutToClear();
-        for (auto& row : display.textCells) row.fill(' ');
+        services.screen.clearScreen();
         ++progress;
-        pollFor(1);
+        services.platform.spendTime(1);
         ++progress;
         return 7;
     }
@@ -74,8 +78,8 @@ TEST(SimDriver, TheProgramIsPausedBetweenCommandsAndRunsOnlyInsideRun) {
     EXPECT_EQ(replies[3], R"({"ok":true,"t":0.5,"mode":3,"progress":0})");
     EXPECT_EQ(replies[4], R"({"ok":true,"t":1})");
     EXPECT_EQ(replies[5], R"({"ok":true,"t":1,"mode":3,"progress":0})");
-    EXPECT_EQ(run.machine.takeKey(), "1");
-    EXPECT_EQ(run.machine.takeKey(), plainKey(escapeCharacter));
+    EXPECT_EQ(run.readKey(), "1");
+    EXPECT_EQ(run.readKey(), plainKey(escapeCharacter));
 }
 
 TEST(SimDriver, UntilPausesRightAfterTheWriteThatHoldsTheText) {
@@ -109,9 +113,11 @@ TEST(SimDriver, AWaitWithoutAMatchTimesOut) {
     auto longRun = [&run] {
         std::istringstream in("until nergens\nuntil-clear\nstate\n");
         std::ostringstream out;
-        SimDriver driver(run.machine, in, out, [] { return std::string("\"x\":0"); });
+        SimDriver driver(
+            run.machine, in, out, [] { return std::string("\"x\":0"); },
+            [&run]() -> const DisplaySurface& { return run.services.screen.display(); });
         driver.run([&run] {
-            for (;;) run.machine.poll();
+            for (;;) run.readKey();
             return 0;
         });
         return out.str();
@@ -189,17 +195,149 @@ TEST(SimDriver, EveryKeyInALineIsTypedAndAFullBufferDropsTheRest) {
         ScriptedRun run;
         EXPECT_EQ(run.drive(c.commands), c.replies) << c.commands;
         EXPECT_EQ(run.machine.keysWaiting(), 15u) << c.commands;
-        EXPECT_EQ(run.machine.takeKey(), "1") << c.commands;
+        EXPECT_EQ(run.readKey(), "1") << c.commands;
     }
 }
 
-TEST(SimDriver, PixelsWritesTheFrameBufferAndRepliesItsSize) {
+// A folder of its own under the tests' temporary folder, emptied first.
+class PictureFolder {
+public:
+    explicit PictureFolder(const std::string& name) : path_(std::filesystem::path(::testing::TempDir()) / name) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    std::string operator/(const std::string& file) const { return (path_ / file).string(); }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The reply gives the size of the picture written: the frame buffer's for a PBM file, the
+// desktop's 960x720 for a PNG one. Blanks around the name are not part of it.
+TEST(SimDriver, PixelsWritesThePictureAndRepliesItsSize) {
+    const PictureFolder folder("korval_driver_pixels");
     ScriptedRun run;
-    const std::string file = ::testing::TempDir() + "korval_driver_pixels.pbm";
-    const auto replies = run.drive("pixels " + file + "\npixels /nonexistent/dir/x.pbm\n");
+    const auto replies = run.drive("pixels " + folder / "frame.pbm" + "\npixels \t " + folder / "shown.png" + " \t\n" +
+                                   "pixels /nonexistent/dir/x.pbm\n");
+    ASSERT_EQ(replies.size(), 3u);
+    EXPECT_EQ(replies[0], R"({"ok":true,"width":720,"height":348})");
+    EXPECT_EQ(replies[1], R"({"ok":true,"width":960,"height":720})");
+    EXPECT_EQ(replies[2], R"({"ok":false,"error":"cannot write /nonexistent/dir/x.pbm"})");
+    EXPECT_EQ(folder.files(), (std::vector<std::string>{"frame.pbm", "shown.png"}));
+    EXPECT_EQ(contentsOf(folder / "frame.pbm").substr(0, 11), "P4\n720 348\n");
+    EXPECT_EQ(contentsOf(folder / "shown.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+// A name with a control character in it is refused, and nothing is written under any part of it.
+TEST(SimDriver, PixelsRefusesANameWithAControlCharacter) {
+    const PictureFolder folder("korval_driver_control");
+    for (const char control : {'\0', '\t', '\x1b', '\x7f', '\x01'}) {
+        ScriptedRun run;
+        const std::string line = "pixels " + folder / "a" + std::string(1, control) + "b.png";
+        const auto replies = run.drive(line + "\n");
+        ASSERT_EQ(replies.size(), 1u) << static_cast<int>(control);
+        EXPECT_EQ(replies[0], R"({"ok":false,"error":"a file name of pixels holds no control characters"})")
+            << static_cast<int>(control);
+    }
+    EXPECT_TRUE(folder.files().empty());
+}
+
+// On a full disk (here a limit on the size of the files this process writes) the write fails as
+// a whole: the old picture stays as it was and no part of the new one is left beside it.
+TEST(SimDriver, PixelsOntoAFullDiskLeavesNoCutOffFile) {
+    const PictureFolder folder("korval_driver_full");
+    std::ofstream(folder / "old.pbm") << "the old picture";
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{4096, limit.rlim_max};
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ScriptedRun run;
+    const auto replies = run.drive("pixels " + folder / "old.pbm" + "\npixels " + folder / "new.png\n");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldSignal);
     ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(replies[0], R"({"ok":true,"width":16,"height":8})");
-    EXPECT_EQ(replies[1], R"({"ok":false,"error":"cannot write /nonexistent/dir/x.pbm"})");
+    EXPECT_EQ(replies[0], R"({"ok":false,"error":"cannot write )" + folder / "old.pbm" + R"("})");
+    EXPECT_EQ(replies[1].rfind(R"({"ok":)", 0), 0u);
+    EXPECT_EQ(contentsOf(folder / "old.pbm"), "the old picture");
+    // The PNG is small enough to be written; either way it is whole or not there.
+    const std::vector<std::string> files = folder.files();
+    EXPECT_TRUE(files == (std::vector<std::string>{"new.png", "old.pbm"}) ||
+                files == std::vector<std::string>{"old.pbm"});
+}
+
+// Takes the first line written and fails every write after it, as a full disk does.
+class FullAfterOneLine final : public std::streambuf {
+protected:
+    int_type overflow(int_type c) override {
+        if (full_) return traits_type::eof();
+        full_ = c == '\n';
+        return c;
+    }
+
+private:
+    bool full_ = false;
+};
+
+// Gives one line and then fails as a read of a folder does.
+class UnreadableAfterOneLine final : public std::streambuf {
+public:
+    explicit UnreadableAfterOneLine(std::string line) : line_(std::move(line)) {
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+    }
+
+protected:
+    int_type underflow() override { throw std::ios_base::failure("unreadable"); }
+
+private:
+    std::string line_;
+};
+
+// A failed write of a reply or read of a command stops the driver and the program at once, and
+// the driver says which it was.
+TEST(SimDriver, AFailedReadOrWriteStopsEverything) {
+    struct Case {
+        const char* what;
+        SimEnding::Kind kind;
+        double stoppedAt;
+    };
+    for (const Case c :
+         {Case{"write", SimEnding::Kind::unwritableReply, 1.5}, Case{"read", SimEnding::Kind::unreadableCommands, 1}}) {
+        ScriptedRun run;
+        FullAfterOneLine full;
+        std::ostringstream written;
+        std::ostream out(c.kind == SimEnding::Kind::unwritableReply ? static_cast<std::streambuf*>(&full)
+                                                                    : written.rdbuf());
+        std::istringstream commands("state\nrun 1.5\nstate\n");
+        UnreadableAfterOneLine unreadable("run 1\n");
+        std::istream in(c.kind == SimEnding::Kind::unreadableCommands ? static_cast<std::streambuf*>(&unreadable)
+                                                                      : commands.rdbuf());
+        SimDriver driver(
+            run.machine, in, out, [] { return std::string("\"x\":0"); },
+            [&run]() -> const DisplaySurface& { return run.services.screen.display(); });
+        int steps = 0;
+        const SimEnding ending = driver.run([&] {
+            ++steps;
+            run.services.platform.spendTime(5);
+            ++steps;
+            return 0;
+        });
+        EXPECT_EQ(ending.kind, c.kind) << c.what;
+        EXPECT_EQ(steps, 1) << c.what;
+        EXPECT_EQ(run.machine.elapsedSeconds(), c.stoppedAt) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "machines/sim/soak_player.h"
+#include "soak/soak_player.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "machines/sim/soak_keys.h"
+#include "soak/soak_keys.h"
 
 #include <array>
 

@@ -3,6 +3,7 @@
 // as a player (or a cat on the keyboard) might. Mostly the keys the screen takes, at random pauses;
 // besides them noise, floods, held keys, and now and then the clock set an hour forward or back.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -12,8 +13,8 @@
 #include <vector>
 
 #include "machines/sim/sim_machine.h"
-#include "machines/sim/soak_keys.h"
-#include "machines/sim/soak_stages.h"
+#include "soak/soak_keys.h"
+#include "soak/soak_stages.h"
 #include "state/program_state.h"
 
 namespace korval {
@@ -30,6 +31,10 @@ public:
     // At every poll: types the keys that have come due, then acts once its pause is over. More
     // games are wanted until the session has played its games; then the menu gets its "9".
     void polled(double now, SoakStage stage, bool moreGamesWanted, const ProgramState& state);
+    // When it next types or acts, whether or not the program polls until then.
+    double nextAction() const {
+        return dueKeys_.empty() ? nextActionTime_ : std::min(nextActionTime_, dueKeys_.front().time);
+    }
 
     std::uint64_t clockJumps() const { return clockJumps_; }
 

@@ -4,12 +4,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "machines/sim/soak_session.h"
+#include "soak/soak_session.h"
 
 namespace korval {
 
@@ -31,8 +31,14 @@ struct SoakOptions {
     std::uint64_t sessionGames = 0;
 };
 
-// The options, or nothing when one is unknown or lacks its number.
-std::optional<SoakOptions> parseSoakOptions(const std::vector<std::string>& arguments);
+// A one-line message naming the option that is unknown, lacks its number or has one past what
+// it holds.
+struct SoakOptionError {
+    std::string message;
+};
+using ParsedSoakOptions = std::variant<SoakOptions, SoakOptionError>;
+
+ParsedSoakOptions parseSoakOptions(const std::vector<std::string>& arguments);
 
 // The seed and the games of the index-th session of a run that has played `gamesPlayed` games.
 // The first session is the long one of the heap check; no session goes past the run's games.

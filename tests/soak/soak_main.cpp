@@ -7,10 +7,11 @@
 #include <iostream>
 #include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "machines/sim/soak_run.h"
-#include "machines/sim/soak_session.h"
+#include "soak/soak_run.h"
+#include "soak/soak_session.h"
 
 namespace {
 
@@ -49,13 +50,16 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 int main(int argc, char** argv) {
     using namespace korval;
-    const auto options = parseSoakOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!options) {
-        std::cerr << soakUsage;
+    const ParsedSoakOptions options = parseSoakOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<SoakOptionError>(&options)) {
+        std::cerr << error->message << '\n' << soakUsage;
         return badOptionStatus;
     }
-    return runSoak(*options, [](SoakPlan plan) {
-        plan.liveHeapBytes = [] { return liveHeapBytes; };
-        return SoakSession(std::move(plan)).play();
-    }, std::cout);
+    return runSoak(
+        std::get<SoakOptions>(options),
+        [](SoakPlan plan) {
+            plan.liveHeapBytes = [] { return liveHeapBytes; };
+            return SoakSession(std::move(plan)).play();
+        },
+        std::cout);
 }

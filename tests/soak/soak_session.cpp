@@ -1,4 +1,4 @@
-#include "machines/sim/soak_session.h"
+#include "soak/soak_session.h"
 
 #include <algorithm>
 #include <set>
@@ -109,15 +109,19 @@ SoakSession::~SoakSession() { machine_.setObserver(nullptr); }
 
 // -- Following the program ----------------------------------------------------------------------
 
-void SoakSession::started(const Program& program) { program_ = &program; }
+void SoakSession::started(const Program& program) {
+    program_ = &program;
+    program.screen.watch(this);
+}
 
-void SoakSession::ended(const Program& /*program*/, int status) {
+void SoakSession::ended(const Program& program, int status) {
     if (stage_ != SoakStage::ended) enter(SoakStage::ended);
     checkProgramEnd(status);
+    program.screen.watch(nullptr);
     program_ = nullptr;
 }
 
-void SoakSession::polled() {
+void SoakSession::timePassed() {
     const double now = machine_.elapsedSeconds();
     noteKeysRead();
     noteMidnight();
@@ -237,9 +241,8 @@ SoakFigures SoakSession::figures() {
 
 void SoakSession::breach(const std::string& what) const {
     throw SoakBreach{"seed " + std::to_string(plan_.seed) + ", " + stageName(stage_) + " at " +
-                     std::to_string(machine_.elapsedSeconds()) + " s (clock " +
-                     std::to_string(machine_.secondsSinceMidnight()) + "), after " + std::to_string(games_) +
-                     " games: " + what};
+                     std::to_string(machine_.elapsedSeconds()) + " s (clock " + std::to_string(machine_.timeOfDay()) +
+                     "), after " + std::to_string(games_) + " games: " + what};
 }
 
 void SoakSession::breachIf(const std::optional<std::string>& what) const {
@@ -248,7 +251,7 @@ void SoakSession::breachIf(const std::optional<std::string>& what) const {
 
 // A clock more than half a day behind its last reading has passed midnight (an hour back is not).
 void SoakSession::noteMidnight() {
-    const double clock = machine_.secondsSinceMidnight();
+    const double clock = machine_.timeOfDay();
     if (lastClock_ - clock > secondsPerDay / 2) ++figures_.midnights;
     lastClock_ = clock;
 }

@@ -1,14 +1,21 @@
-#include "machines/sim/soak_session.h"
+#include "soak/soak_session.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <variant>
 #include <vector>
 
-#include "machines/sim/soak_pictures.h"
-#include "machines/sim/soak_run.h"
+#include "soak/soak_pictures.h"
+#include "soak/soak_run.h"
 #include "support/display_modes.h"
 
 namespace korval {
@@ -99,46 +106,119 @@ TEST(SoakRun, PlaysExactlyTheGamesAskedFor) {
 
 TEST(SoakRun, AReplayPlaysTheOneSessionItNames) {
     const auto options = parseSoakOptions({"--seed", "77", "--session-games", "5", "--games", "1"});
-    ASSERT_TRUE(options.has_value());
-    const StandInRun run(*options);
+    ASSERT_TRUE(std::holds_alternative<SoakOptions>(options));
+    const StandInRun run(std::get<SoakOptions>(options));
     ASSERT_EQ(run.plans.size(), 1u);
     EXPECT_EQ(run.plans[0].seed, 77u);
     EXPECT_EQ(run.plans[0].games, 5);
 }
 
-TEST(SoakRun, ABreachStopsTheRunAndSaysHowToReplayIt) {
-    SoakOptions options;
-    options.games = 100;
-    options.heapGames = 0;
-    std::ostringstream report;
-    int sessions = 0;
-    const int status = runSoak(options, [&sessions](const SoakPlan& plan) -> SoakFigures {
-        if (++sessions == 3) throw SoakBreach{"seed " + std::to_string(plan.seed) + ": the cursor ran away"};
-        SoakFigures figures;
-        figures.games = static_cast<std::uint64_t>(plan.games);
-        return figures;
-    }, report);
-    const std::string seed = std::to_string(soakSessionSeed(1, 2));
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(sessions, 3);
-    EXPECT_EQ(report.str().rfind("BREACH: seed " + seed + ": the cursor ran away\n  replay: korval-soak --seed " + seed +
-                                 " --session-games ", 0), 0u) << report.str();
-    EXPECT_NE(report.str().find("sessions: 2\n"), std::string::npos) << report.str();
-    EXPECT_NE(report.str().find("breaches: 1\n"), std::string::npos) << report.str();
+// The words of a report's replay line after the program's name.
+std::vector<std::string> replayArguments(const std::string& report) {
+    const std::string start = "replay: korval-soak ";
+    const std::size_t at = report.find(start);
+    if (at == std::string::npos) return {};
+    std::istringstream line(report.substr(at + start.size(), report.find('\n', at) - at - start.size()));
+    std::vector<std::string> words;
+    for (std::string word; line >> word;) words.push_back(word);
+    return words;
 }
 
-TEST(SoakRun, OptionsNeedAKnownNameAndANumber) {
-    EXPECT_TRUE(parseSoakOptions({}).has_value());
-    const auto options = parseSoakOptions({"--games", "12", "--run-seed", "4", "--heap-games", "0"});
-    ASSERT_TRUE(options.has_value());
-    EXPECT_EQ(options->games, 12u);
-    EXPECT_EQ(options->runSeed, 4u);
-    EXPECT_EQ(options->heapGames, 0u);
-    EXPECT_FALSE(options->replay);
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--games"}, {"--games", "many"}, {"--games", "-1"},
-                                               {"--bogus", "1"}, {"12"}}) {
-        EXPECT_FALSE(parseSoakOptions(bad).has_value()) << bad[0];
+// The breach's replay line is one the soak takes, for every session a run can be asked for.
+TEST(SoakRun, ABreachStopsTheRunAndSaysHowToReplayIt) {
+    struct Case {
+        std::uint64_t games;
+        std::uint64_t heapGames;
+        int breachingSession;
+    };
+    for (const Case c : {Case{100, 0, 3}, Case{3000000, 2147483647, 1}}) {
+        SoakOptions options;
+        options.games = c.games;
+        options.heapGames = c.heapGames;
+        std::ostringstream report;
+        int sessions = 0;
+        SoakPlan breached;
+        const int status = runSoak(
+            options,
+            [&](const SoakPlan& plan) -> SoakFigures {
+                if (++sessions == c.breachingSession) {
+                    breached = plan;
+                    throw SoakBreach{"seed " + std::to_string(plan.seed) + ": the cursor ran away"};
+                }
+                SoakFigures figures;
+                figures.games = static_cast<std::uint64_t>(plan.games);
+                return figures;
+            },
+            report);
+        const std::string seed = std::to_string(soakSessionSeed(1, static_cast<std::uint64_t>(c.breachingSession - 1)));
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(sessions, c.breachingSession);
+        EXPECT_EQ(report.str().rfind("BREACH: seed " + seed + ": the cursor ran away\n  replay: korval-soak --seed " +
+                                         seed + " --session-games " + std::to_string(breached.games) + "\n",
+                                     0),
+                  0u)
+            << report.str();
+        EXPECT_NE(report.str().find("sessions: " + std::to_string(c.breachingSession - 1) + "\n"), std::string::npos)
+            << report.str();
+        EXPECT_NE(report.str().find("breaches: 1\n"), std::string::npos) << report.str();
+        const auto replay = parseSoakOptions(replayArguments(report.str()));
+        ASSERT_TRUE(std::holds_alternative<SoakOptions>(replay)) << report.str();
+        const SoakPlan again = soakSessionPlan(std::get<SoakOptions>(replay), 0, 0);
+        EXPECT_EQ(again.seed, breached.seed);
+        EXPECT_EQ(again.games, breached.games);
     }
+}
+
+TEST(SoakRun, OptionsNeedAKnownNameAndANumberThatTheyHold) {
+    const auto parsed = parseSoakOptions({});
+    ASSERT_TRUE(std::holds_alternative<SoakOptions>(parsed));
+    EXPECT_FALSE(std::get<SoakOptions>(parsed).replay);
+    const auto given =
+        parseSoakOptions({"--games", "12", "--run-seed", "4", "--heap-games", "0", "--session-games", "2147483647"});
+    ASSERT_TRUE(std::holds_alternative<SoakOptions>(given));
+    const SoakOptions& options = std::get<SoakOptions>(given);
+    EXPECT_EQ(options.games, 12u);
+    EXPECT_EQ(options.runSeed, 4u);
+    EXPECT_EQ(options.heapGames, 0u);
+    EXPECT_EQ(options.sessionGames, 2147483647u);
+    EXPECT_FALSE(options.replay);
+    EXPECT_EQ(std::get<SoakOptions>(parseSoakOptions({"--seed", "18446744073709551615"})).seed, 18446744073709551615u);
+    // Each with the option the message must name.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
+        {{"--games"}, "--games"},
+        {{"--games", "many"}, "--games"},
+        {{"--games", "-1"}, "--games"},
+        {{"--games", "18446744073709551616"}, "--games"},
+        {{"--bogus", "1"}, "--bogus"},
+        {{"12"}, "12"},
+        {{"--seed", "1", "--session-games", "3000000000"}, "--session-games"},
+        {{"--session-games", "2147483648"}, "--session-games"},
+        {{"--heap-games", "4294967296"}, "--heap-games"},
+    };
+    for (const auto& [arguments, named] : bad) {
+        const auto result = parseSoakOptions(arguments);
+        const auto* error = std::get_if<SoakOptionError>(&result);
+        ASSERT_NE(error, nullptr) << named;
+        EXPECT_NE(error->message.find(named), std::string::npos) << error->message;
+        EXPECT_EQ(error->message.find('\n'), std::string::npos) << error->message;
+    }
+}
+
+// korval-soak itself: a number past what its option holds is a usage error that names the option,
+// not a breach.
+TEST(SoakRun, TheSoakRefusesANumberPastWhatItsOptionHolds) {
+    const char* sim = std::getenv("KORVAL_SIM");
+    ASSERT_NE(sim, nullptr) << "KORVAL_SIM is not set";
+    const std::string soak = (std::filesystem::path(sim).parent_path() / "korval-soak").string();
+    const std::string errors = ::testing::TempDir() + "korval_soak_usage.err";
+    const std::string command = "'" + soak + "' --seed 1 --session-games 3000000000 >/dev/null 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream said(errors);
+    std::string firstLine;
+    std::getline(said, firstLine);
+    EXPECT_NE(firstLine.find("--session-games"), std::string::npos) << firstLine;
 }
 
 // The picture checks find a mark left outside the fields, and a field that does not show its text.
@@ -169,7 +249,7 @@ TEST(SoakPictures, FindAMarkOutsideTheFieldsAndAFieldNotShowingItsText) {
 // Taking a sprite off a copy restores the picture from before it was put, and leaves the original.
 TEST(SoakPictures, ASpriteTakenOffACopyLeavesThePictureBeneath) {
     SimMachine machine(SimSettings{.graphicsModes = {DisplayMode::graphics640x200}});
-    Services services(machine);
+    Services services(machine.pc());
     Screen& screen = services.screen;
     screen.setDisplayMode(mode640x200);
     screen.setWorldWindow({0, 0}, {639, 199}, YAxis::down);

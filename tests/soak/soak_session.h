@@ -1,5 +1,5 @@
 #pragma once
-// One soak session: the whole program on a simulated machine, run by the program's own entry
+// One soak session: the whole program on the simulated machine, run by the program's own entry
 // from its start through games on both levels, the instructions and the time's-up screen to the
 // menu's "9", typed at by a random but reproducible key stream. The session follows the program
 // from what it sees of it (the texts written, the clears, the tones, the state and the screen),
@@ -17,11 +17,12 @@
 
 #include "app/run_program.h"
 #include "machines/sim/sim_machine.h"
-#include "machines/sim/soak_keys.h"
-#include "machines/sim/soak_pictures.h"
-#include "machines/sim/soak_player.h"
-#include "machines/sim/soak_stages.h"
 #include "platform/key_buffer.h"
+#include "services/screen.h"
+#include "soak/soak_keys.h"
+#include "soak/soak_pictures.h"
+#include "soak/soak_player.h"
+#include "soak/soak_stages.h"
 #include "state/program.h"
 
 namespace korval {
@@ -55,7 +56,7 @@ struct SoakFigures {
     void add(const SoakFigures& more);
 };
 
-class SoakSession final : public SimObserver, public ProgramWatcher {
+class SoakSession final : public SimObserver, public ScreenWatcher, public ProgramWatcher {
 public:
     explicit SoakSession(SoakPlan plan);
     ~SoakSession() override;
@@ -65,13 +66,14 @@ public:
     // Plays the session to its end; throws SoakBreach at the first breach. Inline, with the
     // program's entry, so that the simulated machine's own code needs nothing of the program.
     SoakFigures play() {
-        runProgram(machine_, this);
+        runProgram(machine_.pc(), this);
         return figures();
     }
 
     void started(const Program& program) override;
     void ended(const Program& program, int status) override;
-    void polled() override;
+    void timePassed() override;
+    double nextStop() const override { return player_.nextAction(); }
     void textWritten(int row, int column, std::string_view text) override;
     void aboutToClear() override;
 

@@ -1,4 +1,4 @@
-#include "machines/sim/soak_stages.h"
+#include "soak/soak_stages.h"
 
 #include "platform/pc_keys.h"
 

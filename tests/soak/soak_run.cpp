@@ -1,8 +1,9 @@
-#include "machines/sim/soak_run.h"
+#include "soak/soak_run.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 namespace korval {
@@ -10,6 +11,8 @@ namespace korval {
 namespace {
 
 constexpr int mostGamesPerSession = 8;
+// A session's games, as the heap check's first session or a replay asks for them, are counted in an int.
+constexpr std::uint64_t mostGamesInASession = std::numeric_limits<int>::max();
 constexpr int breachStatus = 1;
 constexpr double secondsPerHour = 3600;
 
@@ -34,26 +37,32 @@ void printFigures(std::ostream& out, std::uint64_t sessions, const SoakFigures& 
 
 }  // namespace
 
-std::optional<SoakOptions> parseSoakOptions(const std::vector<std::string>& arguments) {
+ParsedSoakOptions parseSoakOptions(const std::vector<std::string>& arguments) {
     SoakOptions options;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    for (std::size_t i = 0; i < arguments.size(); i += 2) {
         const std::string& name = arguments[i];
-        std::uint64_t value = 0;
-        if (i + 1 >= arguments.size() || !readNumber(arguments[i + 1], value)) return std::nullopt;
-        ++i;
+        std::uint64_t* field = nullptr;
+        std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
         if (name == "--games") {
-            options.games = value;
+            field = &options.games;
         } else if (name == "--run-seed") {
-            options.runSeed = value;
+            field = &options.runSeed;
         } else if (name == "--heap-games") {
-            options.heapGames = value;
+            field = &options.heapGames;
+            most = mostGamesInASession;
         } else if (name == "--seed") {
+            field = &options.seed;
             options.replay = true;
-            options.seed = value;
         } else if (name == "--session-games") {
-            options.sessionGames = value;
+            field = &options.sessionGames;
+            most = mostGamesInASession;
         } else {
-            return std::nullopt;
+            return SoakOptionError{"korval-soak: unknown option " + name};
+        }
+        if (i + 1 == arguments.size()) return SoakOptionError{"korval-soak: " + name + " needs a number"};
+        if (!readNumber(arguments[i + 1], *field) || *field > most) {
+            return SoakOptionError{"korval-soak: " + name + " takes a whole number from 0 to " + std::to_string(most) +
+                                   ", not " + arguments[i + 1]};
         }
     }
     return options;

@@ -1,4 +1,4 @@
-#include "machines/sim/soak_pictures.h"
+#include "soak/soak_pictures.h"
 
 #include <algorithm>
 #include <cstddef>
