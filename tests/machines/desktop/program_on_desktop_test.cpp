@@ -49,7 +49,7 @@ TEST(ProgramOnDesktop, EndsWithStatus0AndPrintsNothingAfterNine) {
 
 // What a player does, one step after another, each once its moment has come. A step that does not
 // come within its time ends the program and is named as the failure.
-class Player {
+class Player final : public ScreenWatcher {
 public:
     static constexpr double stepLimitSeconds = 20;
 
@@ -74,7 +74,9 @@ public:
             SDL_PushEvent(&quit);
         }
     }
-    void wrote(std::string_view text) { written_.append(text).append("\n"); }
+    void textWritten(int /*row*/, int /*column*/, std::string_view text) override {
+        written_.append(text).append("\n");
+    }
 
     // Since the step before.
     bool seen(std::string_view text) const { return written_.find(text) != std::string::npos; }
@@ -96,7 +98,7 @@ private:
     std::string failure_;
 };
 
-// The PC under the program, with the player at every poll, watching what the program writes.
+// The PC under the program, with the player at every poll.
 class PlayedPc final : public Platform {
 public:
     PlayedPc(Pc& pc, Player& player) : pc_(pc), player_(player) {}
@@ -113,11 +115,6 @@ public:
     void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
     void silenceTones() override { pc_.silenceTones(); }
     void spendTime(double seconds) override { pc_.spendTime(seconds); }
-    void textWritten(int row, int column, std::string_view text) override {
-        player_.wrote(text);
-        pc_.textWritten(row, column, text);
-    }
-    void aboutToClear() override { pc_.aboutToClear(); }
     void ended(int status) override { pc_.ended(status); }
 
 private:
@@ -127,11 +124,16 @@ private:
 
 class ProgramSeen final : public ProgramWatcher {
 public:
-    void started(const Program& program) override { program_ = &program; }
-    void ended(const Program&, int) override {}
+    explicit ProgramSeen(Player& player) : player_(player) {}
+    void started(const Program& program) override {
+        program_ = &program;
+        program.screen.watch(&player_);
+    }
+    void ended(const Program& program, int) override { program.screen.watch(nullptr); }
     const ProgramState& state() const { return program_->state; }
 
 private:
+    Player& player_;
     const Program* program_ = nullptr;
 };
 
@@ -145,8 +147,8 @@ TEST(ProgramOnDesktop, PlaysMenuLevelChoiceAndCrossWithAGamepadPluggedInAndOut) 
     auto pad = std::make_unique<testing::VirtualPad>();
     testing::pushWindowFocus(true);
 
-    ProgramSeen program;
     Player player;
+    ProgramSeen program(player);
     const auto seen = [&](const char* text) { return [&player, text] { return player.seen(text); }; };
     const auto waited = [&](double seconds) { return [&player, seconds] { return player.waited(seconds); }; };
     const auto tap = [&](std::string what, std::function<bool()> ready, SDL_GameControllerButton button) {
