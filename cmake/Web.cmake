@@ -15,13 +15,17 @@ add_executable(korval ${CMAKE_SOURCE_DIR}/src/machines/browser/browser_main.cpp)
 target_link_libraries(korval PRIVATE korval_program korval_browser_machine korval_warnings)
 set_target_properties(korval PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVAL_WEB_DIR})
 set(korval_web_library ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_web.js)
-# ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep.
+set(korval_web_start ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_start.js)
+# ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep,
+# and leave a run behind in korval_web_start_again. MODULARIZE makes each run an instance of its
+# own, started by korval_start.js.
 target_link_options(korval PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep -sASYNCIFY_STACK_SIZE=65536
-  -sENVIRONMENT=web -sFILESYSTEM=0
+  -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep,korval_web_start_again -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE -sEXPORT_NAME=createKorval
+  -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked
-  --js-library ${korval_web_library})
-set_property(TARGET korval APPEND PROPERTY LINK_DEPENDS ${korval_web_library})
+  --js-library ${korval_web_library} --extern-post-js ${korval_web_start})
+set_property(TARGET korval APPEND PROPERTY LINK_DEPENDS ${korval_web_library} ${korval_web_start})
 if(KORVAL_WEB_NODE_PATH)
   set(korval_node_path ${KORVAL_WEB_NODE_PATH})
   if(DEFINED ENV{NODE_PATH})

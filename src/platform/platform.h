@@ -10,14 +10,10 @@
 
 #include "platform/clock_ticks.h"
 #include "platform/display_surface.h"
+#include "platform/program_end.h"
 #include "platform/tone.h"
 
 namespace korval {
-
-// Thrown to end the program; it unwinds to the program's entry, which returns the status.
-struct ProgramEnd {
-    int status = 0;
-};
 
 class Platform {
 public:
@@ -30,7 +26,7 @@ public:
 
     // Every read of the keyboard or the clock lands here first. The machine decides what a poll
     // costs: a real one gives the processor back once the program has gone idle, the simulated
-    // machine advances its time. May throw ProgramEnd when the machine is told to quit.
+    // machine advances its time. Ends the program (endProgram) when the machine is told to quit.
     virtual void poll() = 0;
 
     // Keyboard: the oldest waiting key, "" when none. Plain keys are one character, extended keys

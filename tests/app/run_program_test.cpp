@@ -24,7 +24,7 @@ public:
     void attachDisplay(const DisplaySurface& display) override { machine.attachDisplay(display); }
     void poll() override {
         machine.poll();
-        if (quitAt && machine.elapsedSeconds() >= *quitAt) throw ProgramEnd{0};
+        if (quitAt && machine.elapsedSeconds() >= *quitAt) endProgram(0);  // as the PC does when told to quit
         if (keyAt && machine.elapsedSeconds() >= *keyAt) {
             machine.type(key);
             keyAt.reset();

@@ -84,6 +84,8 @@ void BrowserMachine::silence() { korval_web_silence(); }
 void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     show(picture);
     korval_web_program_ended(status);
+    awaitRestart();
+    korval_web_start_again();
 }
 
 void BrowserMachine::awaitRestart() {

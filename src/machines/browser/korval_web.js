@@ -1,6 +1,8 @@
 // The page's side of the browser platform (page.h): the canvas, the keys (the keyboard's and the
 // buttons on the page), the time of day, Web Audio, the waits in which the browser runs while the
 // program polls, and the page's choices of screen, phosphor, on-screen keys and full screen.
+// Every run of the program is an instance of the module of its own (korval_start.js); the page,
+// set up by the first, stays and serves each run in turn: `program` holds the running one's calls.
 
 var LibraryKorvalWeb = {
   $korvalPage: {
@@ -43,6 +45,8 @@ var LibraryKorvalWeb = {
     physicalKeys: null,  // a number for each KeyboardEvent.code seen and each button on the page
     buttonsUp: [],  // lets go of every held button on the page
     wake: null,  // ends the current wait early, while the program waits for the player
+    program: null,  // the calls into the running program; none while one run gives way to the next
+    opened: false,
 
     status: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, runs: 0, frames: 0, tones: 0},
 
@@ -67,8 +71,11 @@ var LibraryKorvalWeb = {
       return choices.find(function(choice) { return choice.name === wanted; }) || choices[0];
     },
 
-    open: function() {
+    open: function(program) {
       var page = korvalPage;
+      page.program = program;
+      if (page.opened) return page.screen.mode;
+      page.opened = true;
       var params = new URLSearchParams(window.location.search);
       page.screen = page.choice(params, 'screen', page.screens);
       page.phosphor = page.choice(params, 'phosphor', page.phosphors);
@@ -181,8 +188,7 @@ var LibraryKorvalWeb = {
         page.imageWords = new Uint32Array(page.image.data.buffer);
       }
       var words = page.imageWords;
-      var bytes = HEAPU8.subarray(pixels, pixels + words.length);
-      for (var i = 0; i < words.length; i++) words[i] = bytes[i] ? lit : dark;
+      for (var i = 0; i < words.length; i++) words[i] = pixels[i] ? lit : dark;
       context.putImageData(page.image, 0, 0);
       page.keepStatus(mode, textCells, rows, columns);
       page.draw();
@@ -193,8 +199,7 @@ var LibraryKorvalWeb = {
       var status = page.status;
       var texts = [];
       for (var row = 0; row < rows; row++) {
-        var start = textCells + row * columns;
-        texts.push(String.fromCharCode.apply(null, HEAPU8.subarray(start, start + columns)));
+        texts.push(String.fromCharCode.apply(null, textCells.subarray(row * columns, (row + 1) * columns)));
       }
       status.mode = mode;
       status.rows = texts;
@@ -232,15 +237,14 @@ var LibraryKorvalWeb = {
     // Gives the program a key as the browser names it (KeyboardEvent.key); returns how the page
     // handles it (KeyHandling: 0 the browser's own, 1 typed for the program).
     press: function(key, physicalKey, browserRepeat) {
-      var stackTop = stackSave();
-      var handling = _korval_web_key_down(allocateUTF8OnStack(key), physicalKey, browserRepeat ? 1 : 0);
-      stackRestore(stackTop);
+      var program = korvalPage.program;
+      var handling = program ? program.keyDown(key, physicalKey, browserRepeat) : 0;
       if (handling !== 0) korvalPage.wakeUp();
       return handling;
     },
 
     release: function(physicalKey) {
-      _korval_web_key_up(physicalKey);
+      if (korvalPage.program) korvalPage.program.keyUp(physicalKey);
       korvalPage.wakeUp();
     },
 
@@ -258,11 +262,11 @@ var LibraryKorvalWeb = {
 
     keysLost: function() {
       korvalPage.buttonsUp.forEach(function(up) { up(); });
-      _korval_web_keys_lost();
+      if (korvalPage.program) korvalPage.program.keysLost();
     },
 
     clicked: function() {
-      _korval_web_clicked();
+      if (korvalPage.program) korvalPage.program.clicked();
       korvalPage.wakeUp();
     },
 
@@ -431,9 +435,21 @@ var LibraryKorvalWeb = {
     },
   },
 
+  // The page the first run set up, for each run after it.
   korval_web_open_page__deps: ['$korvalPage'],
   korval_web_open_page: function() {
-    return korvalPage.open();
+    if (Module['keptPage']) korvalPage = Module['keptPage'];
+    return korvalPage.open({
+      keyDown: function(key, physicalKey, browserRepeat) {
+        var stackTop = stackSave();
+        var handling = _korval_web_key_down(allocateUTF8OnStack(key), physicalKey, browserRepeat ? 1 : 0);
+        stackRestore(stackTop);
+        return handling;
+      },
+      keyUp: function(physicalKey) { _korval_web_key_up(physicalKey); },
+      keysLost: function() { _korval_web_keys_lost(); },
+      clicked: function() { _korval_web_clicked(); },
+    });
   },
 
   korval_web_seconds_since_midnight: function() {
@@ -443,7 +459,8 @@ var LibraryKorvalWeb = {
 
   korval_web_present__deps: ['$korvalPage'],
   korval_web_present: function(pixels, width, height, mode, textCells, rows, columns) {
-    korvalPage.show(pixels, width, height, mode, textCells, rows, columns);
+    korvalPage.show(HEAPU8.subarray(pixels, pixels + width * height), width, height, mode,
+                    HEAPU8.subarray(textCells, textCells + rows * columns), rows, columns);
   },
 
   korval_web_tone__deps: ['$korvalPage'],
@@ -488,6 +505,15 @@ var LibraryKorvalWeb = {
     korvalPage.status.ended = true;
     korvalPage.status.exitStatus = status;
     korvalPage.announce('korvalended', {status: status});
+  },
+
+  // This run sleeps for ever, its stack left behind, and nothing of the page calls into it again.
+  korval_web_start_again__deps: ['$korvalPage', '$Asyncify'],
+  korval_web_start_again: function() {
+    return Asyncify.handleSleep(function() {
+      korvalPage.program = null;
+      Module['startAgain'](korvalPage);
+    });
   },
 };
 

@@ -29,4 +29,7 @@ void korval_web_program_started();
 // The program has ended with this exit status: 0 when the player ended it, another when it could
 // not go on.
 void korval_web_program_ended(int status);
+// Starts a fresh program, a new instance of the module already compiled, and leaves this one
+// behind where it stands: it never comes back.
+void korval_web_start_again();
 }
