@@ -72,7 +72,8 @@ bool spriteBit(const SpriteImage& image, int x, int y) {
 // Literal text, then at least one place and nothing after the places.
 bool isNumberFieldFormat(std::string_view format) {
     const std::size_t firstPlace = format.find(fieldPlace);
-    return firstPlace != std::string_view::npos && format.find_first_not_of(fieldPlace, firstPlace) == std::string_view::npos;
+    return firstPlace != std::string_view::npos &&
+           format.find_first_not_of(fieldPlace, firstPlace) == std::string_view::npos;
 }
 
 // The number's digits after the literal of a "Score :####" format.
@@ -115,7 +116,8 @@ Screen::Screen(Platform& platform) : platform_(platform) {
 }
 
 void Screen::setDisplayMode(DisplayMode mode) {
-    const bool known = mode == DisplayMode::text || mode == DisplayMode::graphics640x200 || mode == DisplayMode::graphics720x348;
+    const bool known =
+        mode == DisplayMode::text || mode == DisplayMode::graphics640x200 || mode == DisplayMode::graphics720x348;
     if (!allowed(known && platform_.offersDisplayMode(mode), "setDisplayMode")) return;
     display_.mode = mode;
     if (mode == DisplayMode::text) {
@@ -372,7 +374,8 @@ void Screen::putImage(WorldPoint topLeft, const SpriteImage& image) {
     const PixelPoint p = toPixel(topLeft);
     const int width = image.width();
     const int height = image.height();
-    if (!allowed(spriteFits(width, height) && isOnScreen(p) && p.x + width <= display_.width && p.y + height <= display_.height,
+    if (!allowed(spriteFits(width, height) && isOnScreen(p) && p.x + width <= display_.width &&
+                     p.y + height <= display_.height,
                  "putImage")) {
         return;
     }
