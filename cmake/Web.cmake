@@ -17,12 +17,20 @@ set_target_properties(korval PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVAL_WEB_DI
 set(korval_web_library ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_web.js)
 set(korval_web_start ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_start.js)
 # ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep,
-# and leave a run behind in korval_web_start_again. MODULARIZE makes each run an instance of its
-# own, started by korval_start.js.
+# and leave a run behind in korval_web_start_again. It instruments every function that might reach
+# either through a call it cannot follow; these library functions make such calls only to what
+# never waits (the new-handler, never set; the string reader of strtod; the writers of the printf
+# family, into memory or to a synchronous fd_write), so they are left as they are, and with them
+# every string and vector that allocates. MODULARIZE makes each run an instance of its own, started
+# by korval_start.js.
+set(korval_never_waits std::__2::__libcpp_allocate* __shgetc out __vfprintf_internal printf_core pop_arg)
+list(JOIN korval_never_waits "," korval_never_waits)
 target_link_options(korval PRIVATE
   -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep,korval_web_start_again -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_REMOVE=${korval_never_waits}
   -sMODULARIZE -sEXPORT_NAME=createKorval
   -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
+  -sINCOMING_MODULE_JS_API=onAbort,onRuntimeInitialized,instantiateWasm
   -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked
   --js-library ${korval_web_library} --extern-post-js ${korval_web_start})
 set_property(TARGET korval APPEND PROPERTY LINK_DEPENDS ${korval_web_library} ${korval_web_start})

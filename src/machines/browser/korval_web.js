@@ -9,6 +9,9 @@ var LibraryKorvalWeb = {
     // The choices of the page, the first of each the default, each shown by its label or its name;
     // the address (?screen=, ?phosphor=) comes before what the player chose last time.
     screens: [{name: '720x348', mode: 3}, {name: '640x200', mode: 2}],
+    // A machine without graphics, chosen by the address alone (?screen=none): the program says so
+    // and ends.
+    noScreen: {name: 'none', mode: 0},
     phosphors: [
       {name: 'white', label: 'wit', colour: [255, 255, 255]},
       {name: 'green', label: 'groen', colour: [51, 255, 102]},
@@ -77,7 +80,7 @@ var LibraryKorvalWeb = {
       if (page.opened) return page.screen.mode;
       page.opened = true;
       var params = new URLSearchParams(window.location.search);
-      page.screen = page.choice(params, 'screen', page.screens);
+      page.screen = params.get('screen') === page.noScreen.name ? page.noScreen : page.choice(params, 'screen', page.screens);
       page.phosphor = page.choice(params, 'phosphor', page.phosphors);
       page.physicalKeys = new Map();
       page.stage = document.getElementById('stage');
