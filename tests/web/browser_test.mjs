@@ -11,6 +11,7 @@ import {
 } from './harness.mjs';
 import { playByTouch } from './touch_play.mjs';
 import { deliverPage } from './page_delivery.mjs';
+import { endPrograms } from './program_ends.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
 
@@ -309,7 +310,7 @@ async function chooseOnThePage(browser, url) {
 const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
-for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, deliverPage]) {
+for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, deliverPage, endPrograms]) {
   try {
     await suite(browser, url, pageDirectory);
   } catch {
