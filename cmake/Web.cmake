@@ -16,15 +16,28 @@ target_link_libraries(korval PRIVATE korval_program korval_browser_machine korva
 set_target_properties(korval PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${KORVAL_WEB_DIR})
 # The page's side of the machine (page.h), one library for each part of the page.
 file(GLOB korval_web_libraries CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/machines/browser/library/*.js)
-# ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep.
+set(korval_web_start ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_start.js)
+# ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep,
+# and leave a run behind in korval_web_start_again. It instruments every function that might reach
+# either through a call it cannot follow; these library functions make such calls only to what
+# never waits (the new-handler, never set; the string reader of strtod; the writers of the printf
+# family, into memory or to a synchronous fd_write), so they are left as they are, and with them
+# every string and vector that allocates. MODULARIZE makes each run an instance of its own, started
+# by korval_start.js.
+set(korval_never_waits std::__2::__libcpp_allocate* __shgetc out __vfprintf_internal printf_core pop_arg)
+list(JOIN korval_never_waits "," korval_never_waits)
 target_link_options(korval PRIVATE
-  -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep -sASYNCIFY_STACK_SIZE=65536
-  -sENVIRONMENT=web -sFILESYSTEM=0
-  -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked)
+  -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep,korval_web_start_again -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_REMOVE=${korval_never_waits}
+  -sMODULARIZE -sEXPORT_NAME=createKorval
+  -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
+  -sINCOMING_MODULE_JS_API=onAbort,onRuntimeInitialized,instantiateWasm
+  -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked
+  --extern-post-js ${korval_web_start})
 foreach(library IN LISTS korval_web_libraries)
   target_link_options(korval PRIVATE "SHELL:--js-library ${library}")
 endforeach()
-set_property(TARGET korval APPEND PROPERTY LINK_DEPENDS ${korval_web_libraries})
+set_property(TARGET korval APPEND PROPERTY LINK_DEPENDS ${korval_web_libraries} ${korval_web_start})
 if(KORVAL_WEB_NODE_PATH)
   set(korval_node_path ${KORVAL_WEB_NODE_PATH})
   if(DEFINED ENV{NODE_PATH})

@@ -23,7 +23,7 @@ namespace korval {
 
 namespace {
 
-constexpr int channels = 4;  // red, green, blue, alpha
+constexpr int channels = 2;  // grey, alpha
 
 constexpr int usageStatus = 2;
 constexpr int failureStatus = 1;
@@ -36,11 +36,9 @@ constexpr int samplesPerAxis = 8;
 constexpr double cornerRadiusPart = 0.16;
 constexpr double marginPart = 0.09;
 
-struct Colour {
-    std::uint8_t red, green, blue;
-};
-constexpr Colour lit{0xf2, 0xf2, 0xf2};
-constexpr Colour screenBlack{0x14, 0x14, 0x14};
+// The screen's colours are greys, so the icon is one too: half the bytes of colour, the same picture.
+constexpr std::uint8_t litGrey = 0xf2;
+constexpr std::uint8_t screenBlackGrey = 0x14;
 
 struct Box {
     int left, top, right, bottom;  // inclusive
@@ -164,7 +162,7 @@ bool insideRoundedTile(double x, double y, double size) {
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
 }
 
-// The icon as RGBA rows. A frame-buffer pixel is shown pixelAspect times as tall as it is wide.
+// The icon as rows of grey and alpha. A frame-buffer pixel is shown pixelAspect times as tall as it is wide.
 std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double pixelAspect, int size) {
     const double shownWidth = box.width();
     const double shownHeight = box.height() * pixelAspect;
@@ -180,7 +178,7 @@ std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double p
     };
     constexpr int samples = samplesPerAxis * samplesPerAxis;
     constexpr int fullByte = 255;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size * size * channels));
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size * size * channels));
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
             int covered = 0;
@@ -198,25 +196,23 @@ std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double p
                 if (covered == 0) return std::uint8_t{0};
                 return static_cast<std::uint8_t>((litPart * litSamples + darkPart * (covered - litSamples) + covered / 2) / covered);
             };
-            std::uint8_t* pixel = &rgba[static_cast<std::size_t>((py * size + px) * channels)];
-            pixel[0] = mix(lit.red, screenBlack.red);
-            pixel[1] = mix(lit.green, screenBlack.green);
-            pixel[2] = mix(lit.blue, screenBlack.blue);
-            pixel[3] = static_cast<std::uint8_t>((covered * fullByte + samples / 2) / samples);
+            std::uint8_t* pixel = &pixels[static_cast<std::size_t>((py * size + px) * channels)];
+            pixel[0] = mix(litGrey, screenBlackGrey);
+            pixel[1] = static_cast<std::uint8_t>((covered * fullByte + samples / 2) / samples);
         }
     }
-    return rgba;
+    return pixels;
 }
 
-std::string pngOf(const std::vector<std::uint8_t>& rgba, int size) {
+std::string pngOf(const std::vector<std::uint8_t>& pixels, int size) {
     constexpr int bitDepth = 8;
     std::string rows;
     const auto rowBytes = static_cast<std::size_t>(size * channels);
     for (int y = 0; y < size; ++y) {
         rows += '\0';  // no filter
-        rows.append(reinterpret_cast<const char*>(&rgba[static_cast<std::size_t>(y) * rowBytes]), rowBytes);
+        rows.append(reinterpret_cast<const char*>(&pixels[static_cast<std::size_t>(y) * rowBytes]), rowBytes);
     }
-    return encodePng(size, size, bitDepth, PngColour::truecolourWithAlpha, rows);
+    return encodePng(size, size, bitDepth, PngColour::greyscaleWithAlpha, rows);
 }
 
 std::optional<int> sizeIn(std::string_view text) {

@@ -56,12 +56,12 @@ bool isAccepted(std::string_view key, std::initializer_list<std::string_view> ac
     return std::find(acceptedKeys.begin(), acceptedKeys.end(), key) != acceptedKeys.end();
 }
 
-[[noreturn]] void endProgram(Program& program) {
+[[noreturn]] void endInTextMode(Program& program) {
     Screen& screen = program.screen;
     screen.setDisplayMode(DisplayMode::text);
     screen.setColours(lightGrey, black);
     screen.clearScreen();
-    throw ProgramEnd{endStatus};
+    endProgram(endStatus);
 }
 
 }  // namespace
@@ -73,7 +73,7 @@ void showMainMenu(Program& program) {
         if (key == instructionsChoice) {
             showInstructions(program);
         } else if (key == endChoice) {
-            endProgram(program);
+            endInTextMode(program);
         } else {
             return;
         }

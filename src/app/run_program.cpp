@@ -1,20 +1,15 @@
 #include "app/run_program.h"
 
-#include <iostream>
-
 #include "app/main_loop.h"
 #include "app/title_screen.h"
 #include "display/graphics_startup.h"
-#include "services/errors.h"
 #include "state/program.h"
 
 namespace korval {
 
 namespace {
 
-constexpr int stoppedOnErrorStatus = 3;
-
-// The program from its start until a ProgramEnd unwinds out of it.
+// The program from its start; it ends only by endProgram, never by coming back.
 [[noreturn]] void play(Program& program) {
     startGraphics(program);
     showTitleScreen(program);
@@ -22,38 +17,53 @@ constexpr int stoppedOnErrorStatus = 3;
     runMainLoop(program);
 }
 
-// Plays the program to its end and returns its exit status. A service error that nothing trapped
-// stops the program as an end does, so that the machine still shuts down in order.
-int playToTheEnd(Program& program) {
-    try {
-        play(program);
-    } catch (const ProgramEnd& end) {
-        return end.status;
-    } catch (const ServiceError& error) {
-        std::cerr << "korval: stopped on error " << error.code << " in " << error.operation << '\n';
-        return stoppedOnErrorStatus;
-    }
-}
+// The end of this run, carried out where it is decided: the tones sounded out, then the watcher
+// and the machine told.
+class EndOfTheRun final : public ProgramEnding {
+public:
+    EndOfTheRun(Program& program, Platform& platform, ProgramWatcher* watcher)
+        : program_(program), platform_(platform), watcher_(watcher) {}
 
-// The program's end waits for its tones; a machine told to quit meanwhile stops the wait.
-void soundOutTones(Program& program) {
-    try {
-        program.tones.soundOut();
-    } catch (const ProgramEnd&) {
+private:
+    void carryOut(int status) override {
+        soundOutTones();
+        if (watcher_) watcher_->ended(program_, status);
+        platform_.ended(status);
     }
-}
+
+    // The program's end waits for its tones; a machine told to quit meanwhile stops the wait.
+    void soundOutTones() {
+#if __cpp_exceptions
+        try {
+            program_.tones.soundOut();
+        } catch (const ProgramEnd&) {
+        }
+#else
+        program_.tones.soundOut();
+#endif
+    }
+
+    Program& program_;
+    Platform& platform_;
+    ProgramWatcher* watcher_;
+};
 
 }  // namespace
 
 int runProgram(Platform& platform, ProgramWatcher* watcher) {
     Services services(platform);
     Program program(services);
+    const EndOfTheRun end(program, platform, watcher);
     if (watcher) watcher->started(program);
-    const int status = playToTheEnd(program);
-    soundOutTones(program);
-    if (watcher) watcher->ended(program, status);
-    platform.ended(status);
-    return status;
+#if __cpp_exceptions
+    try {
+        play(program);
+    } catch (const ProgramEnd& ended) {
+        return ended.status;
+    }
+#else
+    play(program);
+#endif
 }
 
 }  // namespace korval

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "services/errors.h"
-#include "services/numbers.h"
 #include "state/program.h"
 
 namespace korval {
@@ -27,39 +26,29 @@ constexpr WorldPoint spriteUpperRight{spriteCentre.x + spriteHalfSide, spriteCen
 constexpr WorldPoint spriteUpperLeft{spriteCentre.x - spriteHalfSide, spriteCentre.y + spriteHalfSide};
 constexpr WorldPoint spriteLowerRight{spriteCentre.x + spriteHalfSide, spriteCentre.y - spriteHalfSide};
 
-// The start-up's error trap: a failing operation leaves its code in lastError, and the start-up
-// goes on with the operation after it.
-template <typename Operation>
-void trapped(ProgramState& state, Operation operation) {
-    try {
-        operation();
-    } catch (const ServiceError& error) {
-        state.lastError = toInt16(error.code);
-    }
-}
-
 void showBlankTextScreen(Program& program) {
     auto& screen = program.screen;
-    trapped(program.state, [&] { screen.setDisplayMode(DisplayMode::text); });
-    trapped(program.state, [&] { screen.setColours(lightGrey, black); });
-    trapped(program.state, [&] { screen.clearScreen(); });
+    screen.setDisplayMode(DisplayMode::text);
+    screen.setColours(lightGrey, black);
+    screen.clearScreen();
 }
 
 bool trySetDisplayMode(Program& program, DisplayMode mode) {
     program.state.lastError = 0;
-    trapped(program.state, [&] { program.screen.setDisplayMode(mode); });
+    program.screen.setDisplayMode(mode);
     return program.state.lastError == 0;
 }
 
 [[noreturn]] void endWithoutGraphics(Program& program) {
     showBlankTextScreen(program);
-    trapped(program.state, [&] {
-        program.screen.writeAt(noGraphicsMessageRow, noGraphicsMessageColumn, noGraphicsMessage);
-    });
-    throw ProgramEnd{noGraphicsStatus};
+    program.screen.writeAt(noGraphicsMessageRow, noGraphicsMessageColumn, noGraphicsMessage);
+    endProgram(noGraphicsStatus);
 }
 
+// Under the start-up's error trap: a failing operation leaves its code in lastError, and the
+// start-up goes on with the operation after it.
 void chooseGraphicsMode(Program& program) {
+    const ErrorTrap trap(program.state.lastError);
     showBlankTextScreen(program);
     if (trySetDisplayMode(program, DisplayMode::graphics720x348)) return;
     if (trySetDisplayMode(program, DisplayMode::graphics640x200)) return;

@@ -23,7 +23,10 @@ void DataReader::restartData() { position_ = 0; }
 
 double DataReader::readDataNumber() {
     const Item item = readItem("readDataNumber");
-    if (item.quoted) throw ServiceError{errorCode::syntax, "readDataNumber"};
+    if (item.quoted) {
+        fail({errorCode::syntax, "readDataNumber"});
+        return 0;
+    }
     return textToNumber(item.text);
 }
 
@@ -33,7 +36,10 @@ std::string DataReader::readDataText() { return readItem("readDataText").text; }
 bool DataReader::atEndOfData() const { return position_ >= text_.size() || text_[position_] == endOfData; }
 
 DataReader::Item DataReader::readItem(const char* operation) {
-    if (atEndOfData()) throw ServiceError{errorCode::outOfData, operation};
+    if (atEndOfData()) {
+        fail({errorCode::outOfData, operation});
+        return {};
+    }
     while (!atEndOfData() && isBlank(text_[position_])) ++position_;
     if (!atEndOfData() && text_[position_] == quote) return readQuotedItem();
     return readUnquotedItem();

@@ -79,7 +79,7 @@ void Pc::catchUp(bool afterWait) {
     // Once told to quit, the machine is silent, so that the end does not wait on sound.
     quitDelivered_ = true;
     silenceTones();
-    throw ProgramEnd{0};
+    endProgram(0);
 }
 
 bool Pc::answering() {

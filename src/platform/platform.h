@@ -8,14 +8,10 @@
 
 #include "platform/clock_ticks.h"
 #include "platform/display_surface.h"
+#include "platform/program_end.h"
 #include "platform/tone.h"
 
 namespace korval {
-
-// Thrown to end the program; it unwinds to the program's entry, which returns the status.
-struct ProgramEnd {
-    int status = 0;
-};
 
 class Platform {
 public:
@@ -27,7 +23,7 @@ public:
     virtual void attachDisplay(const DisplaySurface& display) = 0;
 
     // Every read of the keyboard or the clock lands here first: the PC gives the processor back
-    // once the program has gone idle. May throw ProgramEnd when the machine is told to quit.
+    // once the program has gone idle. Ends the program (endProgram) when the machine is told to quit.
     virtual void poll() = 0;
 
     // Keyboard: the oldest waiting key, "" when none. Plain keys are one character, extended keys

@@ -17,7 +17,7 @@ float Clock::clockSeconds() {
 }
 
 void Clock::tickDelay(double seconds) {
-    if (!(seconds >= 0 && seconds <= longestTickDelay)) throw ServiceError{errorCode::illegalFunctionCall, "tickDelay"};
+    if (!allowed(seconds >= 0 && seconds <= longestTickDelay, "tickDelay")) return;
     const double changesWanted = roundHalfEven(seconds * clockTicksPerSecond);
     double changesSeen = 0;
     platform_.poll();

@@ -35,11 +35,7 @@ constexpr DisplayModeInfo modeInfo(int width, int height, CellFont font, double 
 constexpr DisplayModeInfo mode640x200Info = modeInfo(640, 200, CellFont::cells8x8, 5.0 / 12.0);
 constexpr DisplayModeInfo mode720x348Info = modeInfo(720, 348, CellFont::cells9x14, 0.75);
 
-void checkRange(bool inRange, const char* operation) {
-    if (!inRange) throw ServiceError{errorCode::illegalFunctionCall, operation};
-}
-
-void checkColour(int colour, const char* operation) { checkRange(colour == 0 || colour == 1, operation); }
+bool allowedColour(int colour, const char* operation) { return allowed(colour == 0 || colour == 1, operation); }
 
 long long toPixelCoordinate(double v) {
     const double rounded = roundHalfEven(v);
@@ -73,12 +69,16 @@ bool spriteBit(const SpriteImage& image, int x, int y) {
     return (spriteByte(image, index) >> (bitsPerByte - 1 - x % bitsPerByte)) & 1;
 }
 
-// The number's digits after the literal of a "Score :####" format, or code 5 for a format
-// without places or with text after them.
+// Literal text, then at least one place and nothing after the places.
+bool isNumberFieldFormat(std::string_view format) {
+    const std::size_t firstPlace = format.find(fieldPlace);
+    return firstPlace != std::string_view::npos &&
+           format.find_first_not_of(fieldPlace, firstPlace) == std::string_view::npos;
+}
+
+// The number's digits after the literal of a "Score :####" format.
 std::string numberFieldText(std::string_view format, double n) {
     const std::size_t firstPlace = format.find(fieldPlace);
-    checkRange(firstPlace != std::string_view::npos && format.find_first_not_of(fieldPlace, firstPlace) == std::string_view::npos,
-               "writeNumberField");
     const std::size_t places = format.size() - firstPlace;
     const double rounded = roundHalfEven(n) + 0.0;  // + 0.0 turns -0 into 0
     char digits[400];
@@ -100,7 +100,9 @@ std::string numberFieldText(std::string_view format, double n) {
 const DisplayModeInfo& graphicsModeInfo(DisplayMode mode) {
     if (mode == DisplayMode::graphics640x200) return mode640x200Info;
     if (mode == DisplayMode::graphics720x348) return mode720x348Info;
-    throw ServiceError{errorCode::illegalFunctionCall, "graphicsModeInfo"};
+    // Under an error trap the caller goes on with some geometry: the larger mode's.
+    fail({errorCode::illegalFunctionCall, "graphicsModeInfo"});
+    return mode720x348Info;
 }
 
 bool SpriteImage::pixel(int x, int y) const {
@@ -114,8 +116,9 @@ Screen::Screen(Platform& platform) : platform_(platform) {
 }
 
 void Screen::setDisplayMode(DisplayMode mode) {
-    checkRange(mode == DisplayMode::text || mode == DisplayMode::graphics640x200 || mode == DisplayMode::graphics720x348, "setDisplayMode");
-    checkRange(platform_.offersDisplayMode(mode), "setDisplayMode");
+    const bool known =
+        mode == DisplayMode::text || mode == DisplayMode::graphics640x200 || mode == DisplayMode::graphics720x348;
+    if (!allowed(known && platform_.offersDisplayMode(mode), "setDisplayMode")) return;
     display_.mode = mode;
     if (mode == DisplayMode::text) {
         resizeSurface(0, 0);
@@ -140,9 +143,11 @@ void Screen::resizeSurface(int width, int height) {
 }
 
 void Screen::setColours(int foreground, int background) {
-    checkRange(!isGraphics(), "setColours");
-    checkRange(foreground >= 0 && foreground <= maxTextForeground, "setColours");
-    checkRange(background >= 0 && background <= maxTextBackground, "setColours");
+    if (!allowed(!isGraphics() && foreground >= 0 && foreground <= maxTextForeground && background >= 0 &&
+                     background <= maxTextBackground,
+                 "setColours")) {
+        return;
+    }
     display_.textForeground = foreground;
     display_.textBackground = background;
     ++display_.changes;
@@ -158,7 +163,7 @@ void Screen::clearScreen() {
 }
 
 void Screen::moveTextCursor(int row, int column) {
-    checkRange(row >= 1 && row <= textRows && column >= 1 && column <= textColumns, "moveTextCursor");
+    if (!allowed(row >= 1 && row <= textRows && column >= 1 && column <= textColumns, "moveTextCursor")) return;
     display_.cursorRow = row;
     display_.cursorColumn = column;
     ++display_.changes;
@@ -226,7 +231,10 @@ void Screen::scrollTextUp() {
     std::fill(scrolled + static_cast<std::ptrdiff_t>(rowPixels * (lastScrollingRow - 1)), scrolled + static_cast<std::ptrdiff_t>(rowPixels * lastScrollingRow), 0);
 }
 
-void Screen::writeNumberField(std::string_view format, double n) { writeText(numberFieldText(format, n)); }
+void Screen::writeNumberField(std::string_view format, double n) {
+    if (!allowed(isNumberFieldFormat(format), "writeNumberField")) return;
+    writeText(numberFieldText(format, n));
+}
 
 void Screen::writeAt(int row, int column, std::string_view text) {
     moveTextCursor(row, column);
@@ -245,7 +253,7 @@ void Screen::setWorldWindow(WorldPoint corner1, WorldPoint corner2, YAxis yAxis)
     const double xMax = std::max(corner1.x, corner2.x);
     const double yMin = std::min(corner1.y, corner2.y);
     const double yMax = std::max(corner1.y, corner2.y);
-    checkRange(xMin != xMax && yMin != yMax, "setWorldWindow");
+    if (!allowed(xMin != xMax && yMin != yMax, "setWorldWindow")) return;
     window_.set = true;
     window_.xMin = xMin;
     window_.yMin = yMin;
@@ -293,13 +301,13 @@ void Screen::fillPixels(PixelPoint corner1, PixelPoint corner2, int colour) {
 }
 
 void Screen::drawLine(WorldPoint from, WorldPoint to, int colour) {
-    checkColour(colour, "drawLine");
+    if (!allowedColour(colour, "drawLine")) return;
     plotLine(toPixel(from), toPixel(to), colour);
     ++display_.changes;
 }
 
 void Screen::drawBox(WorldPoint corner1, WorldPoint corner2, int colour) {
-    checkColour(colour, "drawBox");
+    if (!allowedColour(colour, "drawBox")) return;
     const PixelPoint a = toPixel(corner1);
     const PixelPoint b = toPixel(corner2);
     fillPixels(a, {b.x, a.y}, colour);
@@ -310,7 +318,7 @@ void Screen::drawBox(WorldPoint corner1, WorldPoint corner2, int colour) {
 }
 
 void Screen::fillBox(WorldPoint corner1, WorldPoint corner2, int colour) {
-    checkColour(colour, "fillBox");
+    if (!allowedColour(colour, "fillBox")) return;
     fillPixels(toPixel(corner1), toPixel(corner2), colour);
     ++display_.changes;
 }
@@ -339,12 +347,12 @@ void Screen::floodFill(WorldPoint seed) {
 void Screen::captureImage(WorldPoint corner1, WorldPoint corner2, SpriteImage& image) {
     const PixelPoint a = toPixel(corner1);
     const PixelPoint b = toPixel(corner2);
-    checkRange(isOnScreen(a) && isOnScreen(b), "captureImage");
+    if (!allowed(isOnScreen(a) && isOnScreen(b), "captureImage")) return;
     const int left = static_cast<int>(std::min(a.x, b.x));
     const int top = static_cast<int>(std::min(a.y, b.y));
     const int width = static_cast<int>(std::max(a.x, b.x)) - left + 1;
     const int height = static_cast<int>(std::max(a.y, b.y)) - top + 1;
-    checkRange(spriteFits(width, height), "captureImage");
+    if (!allowed(spriteFits(width, height), "captureImage")) return;
     image.data.fill(0);
     image.data[0] = static_cast<std::uint16_t>(width);
     image.data[1] = static_cast<std::uint16_t>(height);
@@ -366,8 +374,11 @@ void Screen::putImage(WorldPoint topLeft, const SpriteImage& image) {
     const PixelPoint p = toPixel(topLeft);
     const int width = image.width();
     const int height = image.height();
-    checkRange(spriteFits(width, height), "putImage");
-    checkRange(isOnScreen(p) && p.x + width <= display_.width && p.y + height <= display_.height, "putImage");
+    if (!allowed(spriteFits(width, height) && isOnScreen(p) && p.x + width <= display_.width &&
+                     p.y + height <= display_.height,
+                 "putImage")) {
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (!spriteBit(image, x, y)) continue;

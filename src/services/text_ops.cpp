@@ -12,9 +12,7 @@ namespace korval {
 namespace {
 constexpr int longestText = 255;
 
-void requireRange(int v, int low, int high, const char* operation) {
-    if (v < low || v > high) throw ServiceError{errorCode::illegalFunctionCall, operation};
-}
+bool inRange(int v, int low, int high, const char* operation) { return allowed(v >= low && v <= high, operation); }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
@@ -65,18 +63,18 @@ std::string numberToText(double n) {
 int textLength(std::string_view s) { return static_cast<int>(s.size()); }
 
 std::string rightText(std::string_view s, int n) {
-    requireRange(n, 0, longestText, "rightText");
+    if (!inRange(n, 0, longestText, "rightText")) return {};
     const std::size_t keep = std::min(s.size(), static_cast<std::size_t>(n));
     return std::string(s.substr(s.size() - keep));
 }
 
 std::string spaceText(int n) {
-    requireRange(n, 0, longestText, "spaceText");
+    if (!inRange(n, 0, longestText, "spaceText")) return {};
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
 std::string charText(int code) {
-    requireRange(code, 0, 255, "charText");
+    if (!inRange(code, 0, 255, "charText")) return {};
     return std::string(1, static_cast<char>(code));
 }
 

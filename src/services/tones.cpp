@@ -12,9 +12,7 @@ constexpr double longestTicks = 67108864.0;  // 2^26
 }  // namespace
 
 void Tones::playTone(int hz, double ticks) {
-    if (hz < lowestHz || hz > highestHz || !(ticks >= 0 && ticks <= longestTicks)) {
-        throw ServiceError{errorCode::illegalFunctionCall, "playTone"};
-    }
+    if (!allowed(hz >= lowestHz && hz <= highestHz && ticks >= 0 && ticks <= longestTicks, "playTone")) return;
     if (ticks == 0) {
         platform_.silenceTones();
         return;

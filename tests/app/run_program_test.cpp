@@ -56,7 +56,7 @@ public:
 private:
     // The quit and the key come at their times, even while the program sleeps.
     void timePassed() override {
-        if (quitAt && machine.elapsedSeconds() >= *quitAt) throw ProgramEnd{0};
+        if (quitAt && machine.elapsedSeconds() >= *quitAt) endProgram(0);  // as the PC does when told to quit
         if (keyAt && machine.elapsedSeconds() >= *keyAt) {
             machine.type(key);
             keyAt.reset();

@@ -13,6 +13,7 @@ import {
 import { playByTouch } from './touch_play.mjs';
 import { layOutPage } from './page_layout.mjs';
 import { deliverPage } from './page_delivery.mjs';
+import { endPrograms } from './program_ends.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
 
@@ -320,7 +321,7 @@ async function chooseOnThePage(browser, url) {
 const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
-for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, layOutPage, deliverPage]) {
+for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, layOutPage, deliverPage, endPrograms]) {
   try {
     await suite(browser, url, pageDirectory);
   } catch {

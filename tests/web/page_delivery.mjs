@@ -1,11 +1,13 @@
 // How the page reaches the player: the server's answers, the page's messages when it cannot play,
 // and the offline cache that plays it with no network after one visit.
 
+import { execFile } from 'node:child_process';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { request } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { gunzipSync } from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { servePage } from '../../src/machines/browser/serve.mjs';
 import { check, openPage, step, viewport, waitForScreen } from './harness.mjs';
 
@@ -19,6 +21,80 @@ function fetchRaw(url, path, { method = 'GET', headers = {} } = {}) {
     });
     sent.on('error', reject);
     sent.end();
+  });
+}
+
+const serverScript = fileURLToPath(new URL('../../src/machines/browser/serve.mjs', import.meta.url));
+
+// The server's answers where a server easily goes wrong: methods it does not serve, and the
+// browser's "if none of these matches" in its other forms.
+async function answerFaults(url, directory) {
+  await step('the server refuses other methods than GET and HEAD, and knows "*" and weak tags', async () => {
+    const { headers: { etag } } = await fetchRaw(url, '/korval.js', { headers: { 'Accept-Encoding': 'gzip' } });
+    const plain = (await fetchRaw(url, '/korval.js')).headers.etag;
+    const faults = [
+      { name: 'a POST', method: 'POST', status: 405 },
+      { name: 'a PUT of a file that is not there', method: 'PUT', path: '/missing.js', status: 405 },
+      { name: 'a DELETE', method: 'DELETE', status: 405 },
+      { name: 'an OPTIONS', method: 'OPTIONS', status: 405 },
+      { name: 'any tag', match: '*', status: 304 },
+      { name: 'the tag made weak', match: `W/${etag}`, status: 304 },
+      { name: 'the tag among others', match: `"other", W/${etag}`, status: 304 },
+      { name: 'only other tags', match: '"other", W/"more"', status: 200 },
+      { name: 'the tag of the file unencoded', match: plain, status: 200 },
+    ];
+    for (const { name, method = 'GET', path = '/korval.js', match, status } of faults) {
+      const headers = { 'Accept-Encoding': 'gzip', ...(match ? { 'If-None-Match': match } : {}) };
+      const response = await fetchRaw(url, path, { method, headers });
+      check(response.status === status, `${name}: ${response.status}`);
+      if (status === 405) check(response.headers.allow === 'GET, HEAD', `${name}: Allow ${response.headers.allow}`);
+      if (status === 304) check(response.body.length === 0 && response.headers.etag === etag, `${name}: ${JSON.stringify(response.headers)}`);
+    }
+  });
+
+  await step('requests that come at once for a file not yet compressed share one compression', async () => {
+    const { server, url: fresh, compressions } = await servePage(directory);
+    try {
+      const file = readFileSync(join(directory, 'korval.wasm'));
+      const encodings = [
+        { name: 'br', decode: brotliDecompressSync },
+        { name: 'gzip', decode: gunzipSync },
+      ];
+      const atOnce = 40;
+      const responses = await Promise.all(encodings.flatMap(({ name }) => Array.from({ length: atOnce },
+        () => fetchRaw(fresh, '/korval.wasm', { headers: { 'Accept-Encoding': name } }))));
+      responses.forEach((response, index) => {
+        const { name, decode } = encodings[Math.floor(index / atOnce)];
+        check(response.status === 200 && response.headers['content-encoding'] === name, `${name}: ${response.status}`);
+        check(decode(response.body).equals(file), `${name}: the body is not the file`);
+      });
+      check(compressions() === encodings.length, `${compressions()} compressions for ${encodings.length} encodings`);
+    } finally {
+      server.close();
+    }
+  });
+
+  await step('a server that cannot start says why in one line and ends with status 2', async () => {
+    const { server: holder, url: held } = await servePage(directory);
+    try {
+      const port = new URL(held).port;
+      const faults = [
+        { name: 'a port in use', args: [directory, port], says: `port ${port} is in use` },
+        { name: 'a missing folder', args: [join(directory, 'missing'), '0'], says: 'no folder' },
+        { name: 'a file for a folder', args: [join(directory, 'index.html'), '0'], says: 'no folder' },
+        { name: 'no port number', args: [directory, 'eighty'], says: 'eighty is no port number' },
+      ];
+      for (const { name, args, says } of faults) {
+        const ended = await new Promise((resolve) => {
+          execFile(process.execPath, [serverScript, ...args], { timeout: 10_000 }, (error, stdout, stderr) => resolve({ code: error?.code, stdout, stderr }));
+        });
+        const lines = ended.stderr.split('\n').filter(Boolean);
+        check(ended.code === 2 && ended.stdout === '', `${name}: status ${ended.code}, said ${JSON.stringify(ended.stdout)}`);
+        check(lines.length === 1 && lines[0].includes(says), `${name}: ${JSON.stringify(ended.stderr)}`);
+      }
+    } finally {
+      holder.close();
+    }
   });
 }
 
@@ -56,7 +132,6 @@ async function serveFiles(url, directory) {
       { path: '/index.html%00.png' },
       { path: '/missing.js' },
       { path: '/icons' },
-      { path: '/', method: 'POST' },
     ];
     for (const { path, method } of refused) {
       const response = await fetchRaw(url, path, { method });
@@ -210,7 +285,7 @@ async function playOffline(browser, pageDirectory) {
 
 export async function deliverPage(browser, url, pageDirectory) {
   let failed = null;
-  for (const suite of [() => serveFiles(url, pageDirectory), () => showFailures(browser, url), () => playOffline(browser, pageDirectory)]) {
+  for (const suite of [() => serveFiles(url, pageDirectory), () => answerFaults(url, pageDirectory), () => showFailures(browser, url), () => playOffline(browser, pageDirectory)]) {
     try {
       await suite();
     } catch (error) {

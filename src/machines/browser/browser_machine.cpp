@@ -22,14 +22,17 @@ constexpr double shortestTimerSeconds = 0.004;
 constexpr double workSliceSeconds = 0.016;
 
 // The page's choices, each first its default: the graphics adapter in the machine, and the
-// monitor's phosphor with the label the page shows for it.
+// monitor's phosphor with the label the page shows for it. A machine without graphics is there
+// for its address alone (?screen=none), not among the screens the page lists.
 struct ScreenChoice {
     const char* name;
     DisplayMode graphics;
+    bool listed = true;
 };
 constexpr std::array screenChoices{
     ScreenChoice{"720x348", DisplayMode::graphics720x348},
     ScreenChoice{"640x200", DisplayMode::graphics640x200},
+    ScreenChoice{"none", DisplayMode::text, false},
 };
 
 struct PhosphorChoice {
@@ -48,7 +51,7 @@ constexpr int packed(Rgb colour) { return colour.red << 16 | colour.green << 8 |
 // Tells the page of the machine and opens it; the graphics of the screen that its address or the
 // player chose.
 DisplayMode openPage() {
-    for (const ScreenChoice& screen : screenChoices) korval_web_offer_screen(screen.name);
+    for (const ScreenChoice& screen : screenChoices) korval_web_offer_screen(screen.name, screen.listed ? 1 : 0);
     for (const PhosphorChoice& phosphor : phosphorChoices) {
         korval_web_offer_phosphor(phosphor.name, phosphor.label, packed(phosphor.lit));
     }
@@ -114,6 +117,8 @@ void BrowserMachine::silence() { korval_web_silence(); }
 void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     show(picture);
     korval_web_program_ended(status);
+    awaitRestart();
+    korval_web_start_again();
 }
 
 void BrowserMachine::awaitRestart() {

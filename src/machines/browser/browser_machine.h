@@ -29,9 +29,6 @@ public:
     void keysLost();
     void clicked() { restartAsked_ = true; }
 
-    // A page does not end: after the program's end its last screen stays until a key or a click.
-    void awaitRestart();
-
     bool offersGraphics(DisplayMode mode) const override { return mode == graphics_; }
     MachineTiming timing() const override;
     double steadySeconds() override;
@@ -41,9 +38,13 @@ public:
     void show(const ScreenPicture& picture) override;
     void sound(const Tone& tone) override;
     void silence() override;
+    // A page does not end: the program's last screen stays until a key or a click, and then the
+    // page starts a fresh program; this one never comes back.
     void ended(int status, const ScreenPicture& picture) override;
 
 private:
+    void awaitRestart();
+
     struct KeyEvent {
         enum class Kind { press, release, lost };
         Kind kind;

@@ -1,4 +1,5 @@
-// The page's program: Korval again and again, each run started by a key or a click after the last.
+// The page's program: one run of Korval. Its end is carried out where it is decided, and a key or a
+// click then starts the next run in a fresh instance of the module (BrowserMachine::ended).
 
 #include <emscripten/emscripten.h>
 
@@ -32,10 +33,7 @@ EMSCRIPTEN_KEEPALIVE void korval_web_clicked() { theMachine().clicked(); }
 
 int main() {
     korval::BrowserMachine& machine = theMachine();
-    for (;;) {
-        korval_web_program_started();
-        korval::Pc pc(machine);
-        korval::runProgram(pc);
-        machine.awaitRestart();
-    }
+    korval_web_program_started();
+    korval::Pc pc(machine);
+    return korval::runProgram(pc);
 }

@@ -7,9 +7,9 @@
 extern "C" {
 
 // What the machine offers the player to choose, each list first its default: the screens, by
-// the names the page's address gives them, and the phosphors, with the colour of their light
-// (0xRRGGBB) and the label the page shows.
-void korval_web_offer_screen(const char* name);
+// the names the page's address gives them (those not `listed` the address alone chooses), and the
+// phosphors, with the colour of their light (0xRRGGBB) and the label the page shows.
+void korval_web_offer_screen(const char* name, int listed);
 void korval_web_offer_phosphor(const char* name, const char* label, int lit);
 // Sets up the page and its events for a monitor of that shape and text colour (0xRRGGBB) and a
 // speaker of that loudness (the square wave's height, of full scale); returns the index of the
@@ -35,4 +35,7 @@ void korval_web_program_started();
 // The program has ended with this exit status: 0 when the player ended it, another when it could
 // not go on.
 void korval_web_program_ended(int status);
+// Starts a fresh program, a new instance of the module already compiled, and leaves this one
+// behind where it stands: it never comes back.
+void korval_web_start_again();
 }

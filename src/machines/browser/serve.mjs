@@ -1,4 +1,4 @@
-// Serves the built page (build/web) to this machine only: `node web/serve.mjs DIR [PORT]`.
+// Serves the built page (build/web) to this machine only: `node serve.mjs DIR [PORT]`.
 // The browser test starts it on a free port (0) through `servePage`. Files go out compressed
 // (brotli or gzip, as the browser accepts) with an ETag; none of the page's files has a versioned
 // name, so the browser keeps each but asks again before using it ("not modified" when unchanged).
@@ -34,31 +34,22 @@ const encoders = [
   },
   { name: 'gzip', encode: promisify(gzip), options: { level: 9 } },
 ];
+const allowedMethods = ['GET', 'HEAD'];
 const revalidated = 'no-cache';
+const usageStatus = 2;
 
-// Each file's encodings, made once for each version of the file (its size and time).
-const encoded = new Map();
-
-async function encodings(file) {
-  const { size, mtimeMs } = await stat(file);
-  const version = `${size}:${mtimeMs}`;
-  const kept = encoded.get(file);
-  if (kept?.version === version) return kept.bodies;
-  const body = await readFile(file);
-  const tag = createHash('sha256').update(body).digest('hex').slice(0, 16);
-  const bodies = { identity: { body, tag: `"${tag}"` } };
-  if (!uncompressed.has(extname(file))) {
-    for (const { name, encode, options } of encoders) {
-      bodies[name] = { body: await encode(body, options), tag: `"${tag}-${name}"` };
-    }
-  }
-  encoded.set(file, { version, bodies });
-  return bodies;
+function acceptedEncoder(request, file) {
+  if (uncompressed.has(extname(file))) return null;
+  const accepted = (request.headers['accept-encoding'] ?? '').split(',').map((part) => part.trim().split(';')[0]);
+  return encoders.find(({ name }) => accepted.includes(name)) ?? null;
 }
 
-function acceptedEncoding(request, bodies) {
-  const accepted = (request.headers['accept-encoding'] ?? '').split(',').map((part) => part.trim().split(';')[0]);
-  return encoders.map(({ name }) => name).find((name) => bodies[name] && accepted.includes(name)) ?? 'identity';
+// Whether the browser's If-None-Match names the tag: "*" names any, and a weak tag (W/"...")
+// names the tag it is weak for.
+function stillFresh(request, tag) {
+  const field = request.headers['if-none-match'];
+  if (field === undefined) return false;
+  return field.split(',').map((each) => each.trim()).some((each) => each === '*' || each.replace(/^W\//, '') === tag);
 }
 
 // The file under `root` that a request's path names, or null for paths that leave it.
@@ -74,43 +65,105 @@ function fileFor(root, url) {
   return file.startsWith(root + sep) ? file : null;
 }
 
-export function servePage(directory, port = 0) {
+// Starts serving `directory`; resolves to the server, its address and how many compressions it
+// has made, or rejects when the folder is missing or the port cannot be had.
+export async function servePage(directory, port = 0) {
   const root = resolve(directory);
+  const folder = await stat(root).catch(() => null);
+  if (!folder?.isDirectory()) throw new Error(`no folder ${directory} to serve (make web builds build/web)`);
+
+  // Each file as it is now (by its size and time): its body, its tag and its encodings, each made
+  // once, when first asked for. Each is kept as a promise, which the requests that come meanwhile
+  // share.
+  const versions = new Map();
+  let compressions = 0;
+
+  async function versionOf(file) {
+    const { size, mtimeMs } = await stat(file);
+    const key = `${size}:${mtimeMs}`;
+    const kept = versions.get(file);
+    if (kept?.key === key) return kept.version;
+    const version = readFile(file).then((body) => ({
+      body,
+      tag: createHash('sha256').update(body).digest('hex').slice(0, 16),
+      encodings: new Map(),
+    }));
+    versions.set(file, { key, version });
+    version.catch(() => {
+      if (versions.get(file)?.version === version) versions.delete(file);
+    });
+    return version;
+  }
+
+  function encoded(version, { name, encode, options }) {
+    if (!version.encodings.has(name)) {
+      compressions++;
+      version.encodings.set(name, encode(version.body, options));
+    }
+    return version.encodings.get(name);
+  }
+
   const server = createServer(async (request, response) => {
+    if (!allowedMethods.includes(request.method)) {
+      response.writeHead(405, { Allow: allowedMethods.join(', ') }).end();
+      return;
+    }
     const file = fileFor(root, request.url);
     const type = file && contentTypes[extname(file)];
-    if (!type || (request.method !== 'GET' && request.method !== 'HEAD')) {
+    if (!type) {
       response.writeHead(404).end();
       return;
     }
-    let bodies;
+    let version;
+    let encoder;
+    let body;
     try {
-      bodies = await encodings(file);
+      version = await versionOf(file);
+      encoder = acceptedEncoder(request, file);
+      body = encoder ? await encoded(version, encoder) : version.body;
     } catch {
       response.writeHead(404).end();
       return;
     }
-    const encoding = acceptedEncoding(request, bodies);
-    const { body, tag } = bodies[encoding];
+    const tag = `"${version.tag}${encoder ? `-${encoder.name}` : ''}"`;
     const headers = { 'Cache-Control': revalidated, ETag: tag, Vary: 'Accept-Encoding', 'X-Content-Type-Options': 'nosniff' };
-    if ((request.headers['if-none-match'] ?? '').split(',').map((each) => each.trim()).includes(tag)) {
+    if (stillFresh(request, tag)) {
       response.writeHead(304, headers).end();
       return;
     }
-    if (encoding !== 'identity') headers['Content-Encoding'] = encoding;
+    if (encoder) headers['Content-Encoding'] = encoder.name;
     response.writeHead(200, { ...headers, 'Content-Type': type, 'Content-Length': body.length });
     response.end(request.method === 'HEAD' ? undefined : body);
   });
-  return new Promise((resolveStarted, rejectStarted) => {
+  await new Promise((resolveStarted, rejectStarted) => {
     server.once('error', rejectStarted);
     server.listen(port, loopback, () => {
-      resolveStarted({ server, url: `http://${loopback}:${server.address().port}/` });
+      server.off('error', rejectStarted);
+      resolveStarted();
     });
   });
+  return { server, url: `http://${loopback}:${server.address().port}/`, compressions: () => compressions };
+}
+
+// Why the server could not start, in one line.
+function startFailure(error, port) {
+  if (error.code === 'EADDRINUSE') return `port ${port} is in use (WEB_PORT=... picks another)`;
+  if (error.code === 'EACCES') return `port ${port} is not open to this user`;
+  return error.message;
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const [directory = 'build/web', port = String(defaultPort)] = process.argv.slice(2);
-  const { url } = await servePage(directory, Number(port));
-  console.log(`Korval is served at ${url} (Ctrl+C stops)`);
+  const [directory = 'build/web', portText = String(defaultPort)] = process.argv.slice(2);
+  const port = Number(portText);
+  if (!/^\d+$/.test(portText) || port > 65535) {
+    console.error(`serve.mjs: ${portText} is no port number`);
+    process.exit(usageStatus);
+  }
+  try {
+    const { url } = await servePage(directory, port);
+    console.log(`Korval is served at ${url} (Ctrl+C stops)`);
+  } catch (error) {
+    console.error(`serve.mjs: ${startFailure(error, port)}`);
+    process.exit(usageStatus);
+  }
 }

@@ -5,7 +5,7 @@
 
 namespace korval {
 
-enum class PngColour : char { greyscale = 0, truecolourWithAlpha = 6 };
+enum class PngColour : char { greyscale = 0, greyscaleWithAlpha = 4 };
 
 // rows: for each of the height rows a filter byte (0, none) and then its pixels at bitDepth bits
 // a sample.

@@ -33,14 +33,17 @@ var LibraryKorvalChoices = {
       return choices.find(function(choice) { return choice.name === wanted; }) || choices[0];
     },
 
-    // Returns the index of the screen chosen.
+    // Returns the index of the screen chosen. A screen the page does not list (the machine without
+    // graphics) is chosen by the address alone.
     open: function(screens, phosphors) {
       var choices = korvalChoices;
       var params = new URLSearchParams(window.location.search);
-      choices.screen = choices.choice(params, 'screen', screens);
+      var listed = screens.filter(function(screen) { return screen.listed; });
+      choices.screen = screens.find(function(screen) { return !screen.listed && screen.name === params.get('screen'); }) ||
+                       choices.choice(params, 'screen', listed);
       choices.phosphor = choices.choice(params, 'phosphor', phosphors);
       choices.showPhosphor();
-      choices.offer('screen', screens, choices.screen, function() { window.location.reload(); });
+      choices.offer('screen', listed, choices.screen, function() { window.location.reload(); });
       choices.offer('phosphor', phosphors, choices.phosphor, function(phosphor) {
         choices.phosphor = phosphor;
         choices.showPhosphor();

@@ -4,6 +4,7 @@
 var LibraryKorvalKeys = {
   $korvalKeys: {
     handled: null,  // told of each key (by its KeyboardEvent.key name) or click the program got
+    program: null,  // the calls into the running program; none while one run gives way to the next
     physicalKeys: null,  // a number for each KeyboardEvent.code seen and each key on the screen
     lettingGo: null,  // lets go of every key held on the screen
     // Tab has taken the focus to a control of the page, which then has the keys; a pointer gives
@@ -33,15 +34,14 @@ var LibraryKorvalKeys = {
     // Gives the program a key as the browser names it (KeyboardEvent.key); returns how the page
     // handles it (KeyHandling: 0 the browser's own, 1 typed for the program).
     press: function(key, physicalKey, browserRepeat) {
-      var stackTop = stackSave();
-      var handling = _korval_web_key_down(allocateUTF8OnStack(key), physicalKey, browserRepeat ? 1 : 0);
-      stackRestore(stackTop);
+      var program = korvalKeys.program;
+      var handling = program ? program.keyDown(key, physicalKey, browserRepeat) : 0;
       if (handling !== 0) korvalKeys.handled(key);
       return handling;
     },
 
     release: function(physicalKey) {
-      _korval_web_key_up(physicalKey);
+      if (korvalKeys.program) korvalKeys.program.keyUp(physicalKey);
       korvalKeys.handled(null);
     },
 
@@ -69,13 +69,13 @@ var LibraryKorvalKeys = {
 
     keysLost: function() {
       korvalKeys.lettingGo();
-      _korval_web_keys_lost();
+      if (korvalKeys.program) korvalKeys.program.keysLost();
     },
 
     clicked: function() {
       // The keys are the game's again, whichever control had them.
       if (document.activeElement) document.activeElement.blur();
-      _korval_web_clicked();
+      if (korvalKeys.program) korvalKeys.program.clicked();
       korvalKeys.handled(null);
     },
 

@@ -2,6 +2,9 @@
 // the waits in which the browser runs while the program polls, and the start and end of each run,
 // which the page around the program (page.js) hears of. Each part of the page is its own library:
 // the screen, the keys and touch, the sound, and the page's choices.
+// Every run of the program is an instance of the module of its own (korval_start.js). The parts of
+// the page that the first run set up stay, and serve each run in turn: they never touch a run's
+// memory or calls but through what that run hands them.
 
 var LibraryKorvalRun = {
   // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
@@ -14,14 +17,17 @@ var LibraryKorvalRun = {
   $korvalRun: {
     wake: null,  // ends the current wait early, while the program waits for the player
     machine: {screens: [], phosphors: []},  // the choices the machine offers
+    opened: false,
 
     // [red, green, blue] of 0xRRGGBB.
     colour: function(rgb) {
       return [rgb >> 16 & 255, rgb >> 8 & 255, rgb & 255];
     },
 
+    // Returns the index of the screen chosen.
     open: function(screens, phosphors, shape, textGrey, loudness) {
       var run = korvalRun;
+      run.opened = true;
       korvalSound.open(loudness);
       korvalScreen.open(shape, textGrey);
       korvalKeys.open(function(key) {
@@ -61,8 +67,8 @@ var LibraryKorvalRun = {
   },
 
   korval_web_offer_screen__deps: ['$korvalRun'],
-  korval_web_offer_screen: function(name) {
-    korvalRun.machine.screens.push({name: UTF8ToString(name)});
+  korval_web_offer_screen: function(name, listed) {
+    korvalRun.machine.screens.push({name: UTF8ToString(name), listed: !!listed});
   },
 
   korval_web_offer_phosphor__deps: ['$korvalRun'],
@@ -70,9 +76,32 @@ var LibraryKorvalRun = {
     korvalRun.machine.phosphors.push({name: UTF8ToString(name), label: UTF8ToString(label), lit: korvalRun.colour(lit)});
   },
 
-  korval_web_open_page__deps: ['$korvalRun'],
+  // A run after the first takes over the page as the first set it up, with the screen chosen then.
+  korval_web_open_page__deps: ['$korvalRun', '$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound',
+                               '$korvalChoices'],
   korval_web_open_page: function(shapeWidth, shapeHeight, textGrey, loudness) {
+    var kept = Module['keptPage'];
+    if (kept) {
+      korvalRun = kept.run;
+      korvalProgram = kept.program;
+      korvalScreen = kept.screen;
+      korvalKeys = kept.keys;
+      korvalSound = kept.sound;
+      korvalChoices = kept.choices;
+    }
+    korvalKeys.program = {
+      keyDown: function(key, physicalKey, browserRepeat) {
+        var stackTop = stackSave();
+        var handling = _korval_web_key_down(allocateUTF8OnStack(key), physicalKey, browserRepeat ? 1 : 0);
+        stackRestore(stackTop);
+        return handling;
+      },
+      keyUp: function(physicalKey) { _korval_web_key_up(physicalKey); },
+      keysLost: function() { _korval_web_keys_lost(); },
+      clicked: function() { _korval_web_clicked(); },
+    };
     var run = korvalRun;
+    if (run.opened) return run.machine.screens.indexOf(korvalChoices.screen);
     return run.open(run.machine.screens, run.machine.phosphors, [shapeWidth, shapeHeight], run.colour(textGrey), loudness);
   },
 
@@ -112,6 +141,17 @@ var LibraryKorvalRun = {
     korvalProgram.ended = true;
     korvalProgram.exitStatus = status;
     korvalRun.announce('korvalended', {status: status});
+  },
+
+  // This run sleeps for ever, its stack left behind, and nothing of the page calls into it again.
+  korval_web_start_again__deps: ['$korvalRun', '$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound',
+                                 '$korvalChoices', '$Asyncify'],
+  korval_web_start_again: function() {
+    return Asyncify.handleSleep(function() {
+      korvalKeys.program = null;
+      Module['startAgain']({run: korvalRun, program: korvalProgram, screen: korvalScreen, keys: korvalKeys,
+                            sound: korvalSound, choices: korvalChoices});
+    });
   },
 };
 

@@ -62,6 +62,7 @@ var LibraryKorvalScreen = {
       screen.draw();
     },
 
+    // `pixels` and `textCells` are byte arrays: views of the running program's memory.
     show: function(pixels, width, height, mode, textCells, rows, columns) {
       var screen = korvalScreen;
       var lit = screen.pixelColour(mode === 0 ? screen.textGrey : screen.lit);
@@ -74,8 +75,7 @@ var LibraryKorvalScreen = {
         screen.imageWords = new Uint32Array(screen.image.data.buffer);
       }
       var words = screen.imageWords;
-      var bytes = HEAPU8.subarray(pixels, pixels + words.length);
-      for (var i = 0; i < words.length; i++) words[i] = bytes[i] ? lit : dark;
+      for (var i = 0; i < words.length; i++) words[i] = pixels[i] ? lit : dark;
       context.putImageData(screen.image, 0, 0);
       screen.keepRows(mode, textCells, rows, columns);
       screen.draw();
@@ -84,8 +84,7 @@ var LibraryKorvalScreen = {
     keepRows: function(mode, textCells, rows, columns) {
       var texts = [];
       for (var row = 0; row < rows; row++) {
-        var start = textCells + row * columns;
-        texts.push(String.fromCharCode.apply(null, HEAPU8.subarray(start, start + columns)));
+        texts.push(String.fromCharCode.apply(null, textCells.subarray(row * columns, (row + 1) * columns)));
       }
       korvalProgram.mode = mode;
       korvalProgram.rows = texts;
@@ -111,7 +110,8 @@ var LibraryKorvalScreen = {
 
   korval_web_present__deps: ['$korvalScreen'],
   korval_web_present: function(pixels, width, height, mode, textCells, rows, columns) {
-    korvalScreen.show(pixels, width, height, mode, textCells, rows, columns);
+    korvalScreen.show(HEAPU8.subarray(pixels, pixels + width * height), width, height, mode,
+                      HEAPU8.subarray(textCells, textCells + rows * columns), rows, columns);
   },
 };
 

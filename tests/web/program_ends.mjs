@@ -1,0 +1,151 @@
+// The program's ends in the page: each ends the run where it stands, keeps its last screen, and a
+// key or a click starts a fresh run, a new instance of the module, which begins as the first did.
+
+import { check, openPage, status, step, viewport, waitForScreen, waitForStatus } from './harness.mjs';
+
+// Breaks the first run's copy of the built-in data: its first border number is quoted, which the
+// loading cannot read as a number. A run started afresh has a copy of its own and reads it whole.
+function breakTheFirstRunsData() {
+  const instantiate = WebAssembly.instantiate;
+  let broken = false;
+  WebAssembly.instantiate = function (...args) {
+    return instantiate.apply(this, args).then((result) => {
+      const instance = result.instance ?? result;
+      if (broken) return result;
+      broken = true;
+      const memory = Object.values(instance.exports).find((value) => value instanceof WebAssembly.Memory);
+      const bytes = new Uint8Array(memory.buffer);
+      const first = new TextEncoder().encode('5123,321,5121,308');
+      for (let at = 0; at + first.length <= bytes.length; at++) {
+        if (first.every((byte, index) => bytes[at + index] === byte)) {
+          bytes[at] = '"'.charCodeAt(0);
+          break;
+        }
+      }
+      return result;
+    });
+  };
+}
+
+const ends = [
+  {
+    name: 'the main menu\'s "9"',
+    address: '',
+    end: async (page) => {
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      await page.keyboard.press('9');
+    },
+    status: 0,
+    shows: (rows) => rows.every((row) => row.trim() === ''),
+    mode: 0,
+    said: [],
+    message: false,
+  },
+  {
+    name: 'a machine without graphics (?screen=none)',
+    address: '?screen=none',
+    end: async () => {},
+    status: 1,
+    shows: (rows) => rows[0].startsWith('Grafische kaart niet gevonden ') && rows.slice(1).every((row) => row.trim() === ''),
+    mode: 0,
+    said: [],
+    again: 'none',
+  },
+  {
+    name: 'a failure that nothing traps',
+    address: '',
+    prepare: (context) => context.addInitScript(breakTheFirstRunsData),
+    end: async () => {},
+    status: 3,
+    shows: (rows) => rows[21].includes('Inlezen grenzen......'),
+    mode: 3,
+    said: ['korval: stopped on error 2 in readDataNumber'],
+    message: true,
+  },
+];
+
+async function endAndStartAgain(browser, url, end) {
+  const errors = [];
+  const said = [];
+  const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+  try {
+    await end.prepare?.(context);
+    const page = await context.newPage();
+    page.on('console', (message) => {
+      if (message.type() === 'error') errors.push(message.text());
+      else said.push(message.text());
+    });
+    page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
+    await page.goto(url + end.address);
+
+    await step(`${end.name} ends the run where it stands, with its last screen and status`, async () => {
+      await end.end(page);
+      await waitForStatus(page, 'the end', (s, wanted) => s.ended && s.exitStatus === wanted, end.status);
+      const now = await status(page);
+      check(now.runs === 1 && now.mode === end.mode, JSON.stringify({ runs: now.runs, mode: now.mode }));
+      check(end.shows(now.rows), `the last screen:\n${now.rows.join('\n')}`);
+      for (const line of end.said) check(said.includes(line), `"${line}" was not said: ${JSON.stringify(said)}`);
+      if (end.message !== undefined) {
+        const message = await page.getByRole('alert').isVisible();
+        check(message === end.message, `the page's message shown: ${message}`);
+      }
+    });
+
+    await step(`after ${end.name} a key starts a fresh run from the start`, async () => {
+      // The ended run still shows its last screen, and waits: nothing of it goes on.
+      const frames = (await status(page)).frames;
+      await page.waitForTimeout(500);
+      check((await status(page)).frames === frames, 'the ended run went on drawing');
+      await page.keyboard.press('Enter');
+      await waitForStatus(page, 'the second run', (s) => s.runs === 2);
+      if (end.again === 'none') {
+        await waitForStatus(page, 'the second run\'s end', (s, wanted) => s.ended && s.exitStatus === wanted, end.status);
+      } else {
+        await waitForStatus(page, 'the title screen', (s) => s.rows[2].includes('KORVAL'));
+        await waitForScreen(page, 'the main menu of the second run', 20, 'MAAK UW KEUZE');
+        check(!(await page.getByRole('alert').isVisible()), 'the page\'s message stayed over the new run');
+      }
+      const expected = end.status === 0 ? [] : [`Korval: exit status ${end.status}`];
+      const unexpected = errors.filter((error) => !expected.includes(error));
+      check(unexpected.length === 0, unexpected.join('\n'));
+    });
+  } finally {
+    await context.close();
+  }
+}
+
+// Many runs on one page: each a fresh instance, and the page's own state (its runs, its choices)
+// carried across.
+async function runAgainAndAgain(browser, url) {
+  const errors = [];
+  const { page, close } = await openPage(browser, errors, `${url}?screen=640x200`);
+  try {
+    await step('five runs in a row on one page, each ended by "9" and started again by a key or a click', async () => {
+      for (let run = 1; run <= 5; run++) {
+        await waitForScreen(page, `the main menu of run ${run}`, 20, 'MAAK UW KEUZE');
+        const now = await status(page);
+        check(now.runs === run && now.mode === 2 && now.screen === '640x200', JSON.stringify(now));
+        await page.keyboard.press('9');
+        await waitForStatus(page, `the end of run ${run}`, (s) => s.ended);
+        if (run % 2) await page.keyboard.press('Enter');
+        else await page.mouse.click(viewport.width / 2, viewport.height / 2);
+      }
+      await waitForStatus(page, 'the sixth run', (s) => s.runs === 6 && !s.ended);
+      check(errors.length === 0, errors.join('\n'));
+    });
+  } finally {
+    await close();
+  }
+}
+
+export async function endPrograms(browser, url) {
+  let failed = null;
+  for (const suite of [...ends.map((end) => () => endAndStartAgain(browser, url, end)), () => runAgainAndAgain(browser, url)]) {
+    try {
+      await suite();
+    } catch (error) {
+      failed = failed ?? error;
+    }
+  }
+  if (failed) throw failed;
+}
