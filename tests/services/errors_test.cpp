@@ -22,9 +22,9 @@ namespace {
 struct Fixture {
     Fixture()
         : machine(SimSettings{.graphicsModes = {DisplayMode::graphics640x200}}),
-          screen(machine),
-          clock(machine),
-          tones(machine) {
+          screen(machine.pc()),
+          clock(machine.pc()),
+          tones(machine.pc()) {
         screen.setDisplayMode(DisplayMode::graphics640x200);
         screen.drawLine({10, 10}, {40, 30});
         screen.captureImage({10, 10}, {20, 20}, image);
