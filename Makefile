@@ -90,8 +90,8 @@ test-fuzz:
 	cmake --build --preset fuzz -j $(JOBS)
 	fuzz/run.sh --seeds
 
-# Ten thousand games on the simulated machine under random key streams (tests/soak/soak_run.h has
-# the options). The soak is a test tool: it is built with the tests.
+# Ten thousand games on the simulated machine under random key streams (build/korval-soak --help
+# lists the options). The soak is a test tool: it is built with the tests.
 SOAK_GAMES ?= 10000
 soak: build/CMakeCache.txt
 	cmake --preset default -DKORVAL_TESTS=ON >/dev/null

@@ -1,12 +1,13 @@
-// The simulator's command-line options on any arguments: a setting within its range, a message,
-// or the help, and never a crash.
+// The simulator's command line on any arguments: settings within their ranges, or one line
+// naming the fault, or the help or the version, and never a crash.
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "machines/sim/sim_options.h"
@@ -27,15 +28,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             arguments.back() += static_cast<char>(data[i]);
         }
     }
-    const korval::SimOptions options = korval::parseSimOptions(arguments);
-    if (const auto* settings = std::get_if<korval::SimSettings>(&options)) {
-        require(std::isfinite(settings->startClock) && settings->startClock >= 0 && settings->startClock < korval::secondsPerDay);
-        require(settings->pollMicroseconds > 0);
-        for (const korval::DisplayMode mode : settings->graphicsModes) {
-            require(mode == korval::DisplayMode::graphics640x200 || mode == korval::DisplayMode::graphics720x348);
-        }
-    } else if (const auto* error = std::get_if<korval::SimOptionError>(&options)) {
-        require(!error->message.empty());
+    korval::SimSettings settings;
+    const korval::CommandLine commandLine = korval::simCommandLine(settings);
+    const korval::CommandLineReading reading = commandLine.read(arguments);
+    // Only a value the option takes is ever stored, whatever else is wrong on the line.
+    require(std::isfinite(settings.startClock) && settings.startClock >= 0 &&
+            settings.startClock < korval::secondsPerDay);
+    require(settings.pollMicroseconds > 0);
+    for (const korval::DisplayMode mode : settings.graphicsModes) {
+        require(mode == korval::DisplayMode::graphics640x200 || mode == korval::DisplayMode::graphics720x348);
+    }
+
+    std::ostringstream out;
+    std::ostringstream errors;
+    const std::optional<int> status = commandLine.answer(reading, out, errors);
+    switch (reading.outcome) {
+        case korval::CommandLineOutcome::run:
+            require(!status && out.str().empty() && errors.str().empty());
+            break;
+        case korval::CommandLineOutcome::showHelp:
+        case korval::CommandLineOutcome::showVersion:
+            require(status == 0 && !out.str().empty() && errors.str().empty());
+            break;
+        case korval::CommandLineOutcome::wrong:
+            require(status == korval::wrongUsageStatus && out.str().empty());
+            require(!reading.error.empty() && errors.str().find('\n') == errors.str().size() - 1);
+            break;
     }
     return 0;
 }

@@ -115,8 +115,9 @@ TEST(KorvalSim, AnUnknownOptionOrValueIsNamedAndEndsWithStatusTwo) {
         EXPECT_EQ(result.exitStatus, 2) << option;
         EXPECT_TRUE(result.replies.empty()) << option;
         const std::string firstLine = result.errors.substr(0, result.errors.find('\n'));
+        EXPECT_EQ(result.errors, firstLine + "\n") << "one line";
         EXPECT_TRUE(contains(firstLine, option.substr(option.find(' ') + 1))) << result.errors;
-        EXPECT_TRUE(contains(result.errors, "usage:")) << result.errors;
+        EXPECT_TRUE(contains(firstLine, "korval-sim --help")) << result.errors;
     }
 }
 

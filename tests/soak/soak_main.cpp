@@ -7,7 +7,6 @@
 #include <iostream>
 #include <new>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "soak/soak_run.h"
@@ -30,8 +29,6 @@ void release(void* p) noexcept {
     std::free(p);
 }
 
-constexpr int badOptionStatus = 2;
-
 }  // namespace
 
 void* operator new(std::size_t size) {
@@ -50,13 +47,12 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 int main(int argc, char** argv) {
     using namespace korval;
-    const ParsedSoakOptions options = parseSoakOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* error = std::get_if<SoakOptionError>(&options)) {
-        std::cerr << error->message << '\n' << soakUsage;
-        return badOptionStatus;
-    }
+    SoakOptions options;
+    const CommandLine commandLine = soakCommandLine(options);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto status = commandLine.answer(commandLine.read(arguments), std::cout, std::cerr)) return *status;
     return runSoak(
-        std::get<SoakOptions>(options),
+        options,
         [](SoakPlan plan) {
             plan.liveHeapBytes = [] { return liveHeapBytes; };
             return SoakSession(std::move(plan)).play();

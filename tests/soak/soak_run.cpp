@@ -1,10 +1,11 @@
 #include "soak/soak_run.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <limits>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace korval {
 
@@ -15,11 +16,6 @@ constexpr int mostGamesPerSession = 8;
 constexpr std::uint64_t mostGamesInASession = std::numeric_limits<int>::max();
 constexpr int breachStatus = 1;
 constexpr double secondsPerHour = 3600;
-
-bool readNumber(std::string_view text, std::uint64_t& value) {
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc{} && result.ptr == text.data() + text.size();
-}
 
 std::uint64_t gamesFor(std::uint64_t seed) { return 1 + seed % mostGamesPerSession; }
 
@@ -35,37 +31,38 @@ void printFigures(std::ostream& out, std::uint64_t sessions, const SoakFigures& 
     out << report;
 }
 
+// What the soak does and how it ends: its help is its manual.
+std::string about() {
+    return "Plays whole sessions of the program on the simulated machine under random but reproducible\n"
+           "key streams, and stops at the first broken promise with the way to replay it. Ends with 0\n"
+           "when every promise held, " +
+           std::to_string(breachStatus) + " after a breach, " + std::to_string(wrongUsageStatus) +
+           " for a wrong option and " + std::to_string(unwritableAnswerStatus) +
+           " when the help or the version\ncannot be written.\n";
+}
+
 }  // namespace
 
-ParsedSoakOptions parseSoakOptions(const std::vector<std::string>& arguments) {
-    SoakOptions options;
-    for (std::size_t i = 0; i < arguments.size(); i += 2) {
-        const std::string& name = arguments[i];
-        std::uint64_t* field = nullptr;
-        std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-        if (name == "--games") {
-            field = &options.games;
-        } else if (name == "--run-seed") {
-            field = &options.runSeed;
-        } else if (name == "--heap-games") {
-            field = &options.heapGames;
-            most = mostGamesInASession;
-        } else if (name == "--seed") {
-            field = &options.seed;
-            options.replay = true;
-        } else if (name == "--session-games") {
-            field = &options.sessionGames;
-            most = mostGamesInASession;
-        } else {
-            return SoakOptionError{"korval-soak: unknown option " + name};
-        }
-        if (i + 1 == arguments.size()) return SoakOptionError{"korval-soak: " + name + " needs a number"};
-        if (!readNumber(arguments[i + 1], *field) || *field > most) {
-            return SoakOptionError{"korval-soak: " + name + " takes a whole number from 0 to " + std::to_string(most) +
-                                   ", not " + arguments[i + 1]};
-        }
-    }
-    return options;
+CommandLine soakCommandLine(SoakOptions& options) {
+    constexpr std::uint64_t anyNumber = std::numeric_limits<std::uint64_t>::max();
+    CommandLine commandLine("korval-soak", "[options]", about());
+    commandLine.addOption("--games", wholeNumber<std::uint64_t>("N", 0, anyNumber, options.games),
+                          "games to play in all (default 10000)");
+    commandLine.addOption("--run-seed", wholeNumber<std::uint64_t>("R", 0, anyNumber, options.runSeed),
+                          "the seed from which every session's seed is drawn (default 1)");
+    commandLine.addOption("--heap-games", wholeNumber<std::uint64_t>("M", 0, mostGamesInASession, options.heapGames),
+                          "games of the first session, whose heap after 10 games and after all of\n"
+                          "them must be the same (default 1000; 0 leaves the check out)");
+    OptionValue seed = wholeNumber<std::uint64_t>("S", 0, anyNumber, options.seed);
+    seed.read = [readSeed = std::move(seed.read), &options](std::string_view text) {
+        options.replay = true;
+        return readSeed(text);
+    };
+    commandLine.addOption("--seed", std::move(seed), "replays the one session with this seed (as a breach names it)");
+    commandLine.addOption("--session-games",
+                          wholeNumber<std::uint64_t>("G", 0, mostGamesInASession, options.sessionGames),
+                          "the games of that session (default: as the run chose them)");
+    return commandLine;
 }
 
 SoakPlan soakSessionPlan(const SoakOptions& options, std::uint64_t index, std::uint64_t gamesPlayed) {

@@ -5,22 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
-#include <string>
-#include <variant>
-#include <vector>
 
+#include "machines/command_line.h"
 #include "soak/soak_session.h"
 
 namespace korval {
-
-inline constexpr const char* soakUsage =
-    "usage: korval-soak [--games N] [--run-seed R] [--heap-games M] [--seed S [--session-games G]]\n"
-    "  --games         games to play in all (default 10000)\n"
-    "  --run-seed      the seed from which every session's seed is drawn (default 1)\n"
-    "  --heap-games    games of the first session, whose heap after 10 games and after all of\n"
-    "                  them must be the same (default 1000; 0 leaves the check out)\n"
-    "  --seed          replays the one session with this seed (as a breach names it)\n"
-    "  --session-games the games of that session (default: as the run chose them)\n";
 
 struct SoakOptions {
     std::uint64_t games = 10000;
@@ -31,14 +20,8 @@ struct SoakOptions {
     std::uint64_t sessionGames = 0;
 };
 
-// A one-line message naming the option that is unknown, lacks its number or has one past what
-// it holds.
-struct SoakOptionError {
-    std::string message;
-};
-using ParsedSoakOptions = std::variant<SoakOptions, SoakOptionError>;
-
-ParsedSoakOptions parseSoakOptions(const std::vector<std::string>& arguments);
+// korval-soak's command line, which reads its options into `options`.
+CommandLine soakCommandLine(SoakOptions& options);
 
 // The seed and the games of the index-th session of a run that has played `gamesPlayed` games.
 // The first session is the long one of the heap check; no session goes past the run's games.

@@ -11,7 +11,6 @@
 #include <sstream>
 #include <string>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "soak/soak_pictures.h"
@@ -104,10 +103,22 @@ TEST(SoakRun, PlaysExactlyTheGamesAskedFor) {
     EXPECT_EQ(run.games(), 400u);
 }
 
+// The options a command line gives korval-soak, and what the reading came to.
+struct SoakRead {
+    SoakOptions options;
+    CommandLineReading reading;
+};
+
+SoakRead readSoak(const std::vector<std::string>& arguments) {
+    SoakRead read;
+    read.reading = soakCommandLine(read.options).read(arguments);
+    return read;
+}
+
 TEST(SoakRun, AReplayPlaysTheOneSessionItNames) {
-    const auto options = parseSoakOptions({"--seed", "77", "--session-games", "5", "--games", "1"});
-    ASSERT_TRUE(std::holds_alternative<SoakOptions>(options));
-    const StandInRun run(std::get<SoakOptions>(options));
+    const SoakRead read = readSoak({"--seed", "77", "--session-games", "5", "--games", "1"});
+    ASSERT_EQ(read.reading.outcome, CommandLineOutcome::run) << read.reading.error;
+    const StandInRun run(read.options);
     ASSERT_EQ(run.plans.size(), 1u);
     EXPECT_EQ(run.plans[0].seed, 77u);
     EXPECT_EQ(run.plans[0].games, 5);
@@ -161,28 +172,31 @@ TEST(SoakRun, ABreachStopsTheRunAndSaysHowToReplayIt) {
         EXPECT_NE(report.str().find("sessions: " + std::to_string(c.breachingSession - 1) + "\n"), std::string::npos)
             << report.str();
         EXPECT_NE(report.str().find("breaches: 1\n"), std::string::npos) << report.str();
-        const auto replay = parseSoakOptions(replayArguments(report.str()));
-        ASSERT_TRUE(std::holds_alternative<SoakOptions>(replay)) << report.str();
-        const SoakPlan again = soakSessionPlan(std::get<SoakOptions>(replay), 0, 0);
+        const SoakRead replay = readSoak(replayArguments(report.str()));
+        ASSERT_EQ(replay.reading.outcome, CommandLineOutcome::run) << report.str() << replay.reading.error;
+        const SoakPlan again = soakSessionPlan(replay.options, 0, 0);
         EXPECT_EQ(again.seed, breached.seed);
         EXPECT_EQ(again.games, breached.games);
     }
 }
 
 TEST(SoakRun, OptionsNeedAKnownNameAndANumberThatTheyHold) {
-    const auto parsed = parseSoakOptions({});
-    ASSERT_TRUE(std::holds_alternative<SoakOptions>(parsed));
-    EXPECT_FALSE(std::get<SoakOptions>(parsed).replay);
-    const auto given =
-        parseSoakOptions({"--games", "12", "--run-seed", "4", "--heap-games", "0", "--session-games", "2147483647"});
-    ASSERT_TRUE(std::holds_alternative<SoakOptions>(given));
-    const SoakOptions& options = std::get<SoakOptions>(given);
+    const SoakRead none = readSoak({});
+    ASSERT_EQ(none.reading.outcome, CommandLineOutcome::run);
+    EXPECT_FALSE(none.options.replay);
+    const SoakRead given =
+        readSoak({"--games", "12", "--run-seed", "4", "--heap-games", "0", "--session-games=2147483647"});
+    ASSERT_EQ(given.reading.outcome, CommandLineOutcome::run) << given.reading.error;
+    const SoakOptions& options = given.options;
     EXPECT_EQ(options.games, 12u);
     EXPECT_EQ(options.runSeed, 4u);
     EXPECT_EQ(options.heapGames, 0u);
     EXPECT_EQ(options.sessionGames, 2147483647u);
     EXPECT_FALSE(options.replay);
-    EXPECT_EQ(std::get<SoakOptions>(parseSoakOptions({"--seed", "18446744073709551615"})).seed, 18446744073709551615u);
+    const SoakRead replay = readSoak({"--seed=18446744073709551615"});
+    EXPECT_EQ(replay.reading.outcome, CommandLineOutcome::run) << replay.reading.error;
+    EXPECT_EQ(replay.options.seed, 18446744073709551615u);
+    EXPECT_TRUE(replay.options.replay);
     // Each with the option the message must name.
     const std::vector<std::pair<std::vector<std::string>, std::string>> bad = {
         {{"--games"}, "--games"},
@@ -196,11 +210,10 @@ TEST(SoakRun, OptionsNeedAKnownNameAndANumberThatTheyHold) {
         {{"--heap-games", "4294967296"}, "--heap-games"},
     };
     for (const auto& [arguments, named] : bad) {
-        const auto result = parseSoakOptions(arguments);
-        const auto* error = std::get_if<SoakOptionError>(&result);
-        ASSERT_NE(error, nullptr) << named;
-        EXPECT_NE(error->message.find(named), std::string::npos) << error->message;
-        EXPECT_EQ(error->message.find('\n'), std::string::npos) << error->message;
+        const SoakRead result = readSoak(arguments);
+        ASSERT_EQ(result.reading.outcome, CommandLineOutcome::wrong) << named;
+        EXPECT_NE(result.reading.error.find(named), std::string::npos) << result.reading.error;
+        EXPECT_EQ(result.reading.error.find('\n'), std::string::npos) << result.reading.error;
     }
 }
 

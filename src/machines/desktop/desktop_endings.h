@@ -1,6 +1,6 @@
 #pragma once
 // The exit statuses of the desktop's own endings, where the machine under the program failed;
-// the program's own are in app/run_program.h, and a wrong option ends with 2.
+// the program's own are in app/run_program.h, the command line's in machines/command_line.h.
 
 namespace korval {
 

@@ -12,7 +12,6 @@
 #include "platform/pc.h"
 
 namespace {
-constexpr int wrongUsageStatus = 2;
 
 // Plays the program on the desktop and returns the exit status.
 int play(const korval::DesktopOptions& options) {
@@ -23,25 +22,14 @@ int play(const korval::DesktopOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const korval::ParsedOptions parsed = korval::parseOptions(arguments);
-    switch (parsed.action) {
-        case korval::ParsedOptions::Action::fail:
-            std::cerr << "korval: " << parsed.error << '\n' << korval::usageText();
-            return wrongUsageStatus;
-        case korval::ParsedOptions::Action::showHelp:
-            std::cout << korval::usageText();
-            return 0;
-        case korval::ParsedOptions::Action::showVersion:
-            std::cout << korval::versionText();
-            return 0;
-        case korval::ParsedOptions::Action::play:
-            break;
-    }
     // Memory that runs out unwinds the program to here, the machine closing its window and its
     // sound on the way.
     try {
-        return play(parsed.options);
+        korval::DesktopOptions options;
+        const korval::CommandLine commandLine = korval::desktopCommandLine(options);
+        const std::vector<std::string> arguments(argv + 1, argv + argc);
+        if (const auto status = commandLine.answer(commandLine.read(arguments), std::cout, std::cerr)) return *status;
+        return play(options);
     } catch (const std::bad_alloc&) {
         std::cerr << "korval: out of memory\n";
         return korval::outOfMemoryStatus;

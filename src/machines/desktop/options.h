@@ -2,9 +2,8 @@
 // The desktop's command-line options. None is needed to play.
 
 #include <optional>
-#include <string>
-#include <vector>
 
+#include "machines/command_line.h"
 #include "platform/display_surface.h"
 
 namespace korval {
@@ -19,17 +18,7 @@ struct DesktopOptions {
     bool mute = false;
 };
 
-struct ParsedOptions {
-    enum class Action { play, showHelp, showVersion, fail };
-    Action action = Action::play;
-    DesktopOptions options;
-    std::string error;  // one line naming the faulty option or value, when the action is fail
-};
-
-// The arguments after the program's name.
-ParsedOptions parseOptions(const std::vector<std::string>& arguments);
-
-std::string usageText();
-std::string versionText();
+// korval's command line, which reads its options into `options`.
+CommandLine desktopCommandLine(DesktopOptions& options);
 
 }  // namespace korval

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "machines/sim/sim_options.h"
@@ -11,7 +10,6 @@
 
 namespace {
 
-constexpr int badOptionStatus = 2;
 constexpr int unwritableReplyStatus = 3;
 constexpr int unreadableCommandsStatus = 4;
 
@@ -27,22 +25,12 @@ int failed(const char* what, const korval::SimEnding& ending, int status) {
 
 int main(int argc, char** argv) {
     using namespace korval;
+    SimSettings settings;
+    const CommandLine commandLine = simCommandLine(settings);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const SimOptions options = parseSimOptions(arguments);
-    if (std::holds_alternative<SimHelpWanted>(options)) {
-        std::cout << simUsage;
-        return 0;
-    }
-    if (std::holds_alternative<SimVersionWanted>(options)) {
-        std::cout << "korval-sim " << KORVAL_VERSION << '\n';
-        return 0;
-    }
-    if (const auto* error = std::get_if<SimOptionError>(&options)) {
-        std::cerr << error->message << '\n' << simUsage;
-        return badOptionStatus;
-    }
+    if (const auto status = commandLine.answer(commandLine.read(arguments), std::cout, std::cerr)) return *status;
     std::ios::sync_with_stdio(false);
-    const SimEnding ending = runSimulator(std::get<SimSettings>(options), std::cin, std::cout);
+    const SimEnding ending = runSimulator(settings, std::cin, std::cout);
     switch (ending.kind) {
         case SimEnding::Kind::done:
             return 0;

@@ -2,8 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
-#include <string_view>
+#include <cstdint>
+#include <set>
+#include <string>
 
 namespace korval {
 
@@ -11,75 +12,40 @@ namespace {
 
 constexpr std::int64_t longestPollMicroseconds = 1000000;
 
-template <typename Number>
-std::optional<Number> numberIn(std::string_view text) {
-    Number value{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (result.ec != std::errc{} || result.ptr != text.data() + text.size()) return std::nullopt;
-    return value;
+// A clock reading in seconds since midnight, from 0 to just before the next midnight.
+OptionValue clockReading(double& target) {
+    return {"S", "seconds from 0 to below " + std::to_string(static_cast<int>(secondsPerDay)),
+            [&target](std::string_view text) {
+                double seconds = 0;
+                const char* end = text.data() + text.size();
+                const auto [stop, fault] = std::from_chars(text.data(), end, seconds);
+                if (fault != std::errc{} || stop != end || !std::isfinite(seconds) || seconds < 0 ||
+                    seconds >= secondsPerDay) {
+                    return false;
+                }
+                target = seconds;
+                return true;
+            }};
 }
-
-std::optional<std::set<DisplayMode>> screenModes(std::string_view value) {
-    if (value == "720x348") return std::set<DisplayMode>{DisplayMode::graphics720x348};
-    if (value == "640x200") return std::set<DisplayMode>{DisplayMode::graphics640x200};
-    if (value == "none") return std::set<DisplayMode>{};
-    return std::nullopt;
-}
-
-std::optional<double> clockReading(std::string_view value) {
-    const auto seconds = numberIn<double>(value);
-    if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds >= secondsPerDay) return std::nullopt;
-    return seconds;
-}
-
-std::optional<std::int64_t> pollMicroseconds(std::string_view value) {
-    const auto microseconds = numberIn<std::int64_t>(value);
-    if (!microseconds || *microseconds < 1 || *microseconds > longestPollMicroseconds) return std::nullopt;
-    return microseconds;
-}
-
-// Applies one option with its value; false when the value is not one it takes.
-bool apply(SimSettings& settings, std::string_view option, std::string_view value) {
-    if (option == "--screen") {
-        const auto modes = screenModes(value);
-        if (modes) settings.graphicsModes = *modes;
-        return modes.has_value();
-    }
-    if (option == "--clock") {
-        const auto seconds = clockReading(value);
-        if (seconds) settings.startClock = *seconds;
-        return seconds.has_value();
-    }
-    const auto microseconds = pollMicroseconds(value);
-    if (microseconds) settings.pollMicroseconds = *microseconds;
-    return microseconds.has_value();
-}
-
-bool known(std::string_view option) { return option == "--screen" || option == "--clock" || option == "--poll-us"; }
 
 }  // namespace
 
-SimOptions parseSimOptions(const std::vector<std::string>& arguments) {
-    SimSettings settings;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view option = arguments[i];
-        if (option == "--help" || option == "-h") return SimHelpWanted{};
-        if (option == "--version") return SimVersionWanted{};
-        std::optional<std::string_view> value;
-        if (const auto equals = option.find('='); equals != std::string_view::npos) {
-            value = option.substr(equals + 1);
-            option = option.substr(0, equals);
-        }
-        if (!known(option)) return SimOptionError{"korval-sim: unknown option " + std::string(arguments[i])};
-        if (!value) {
-            if (i + 1 == arguments.size()) return SimOptionError{"korval-sim: " + std::string(option) + " needs a value"};
-            value = arguments[++i];
-        }
-        if (!apply(settings, option, *value)) {
-            return SimOptionError{"korval-sim: bad value for " + std::string(option) + ": " + std::string(*value)};
-        }
-    }
-    return settings;
+CommandLine simCommandLine(SimSettings& settings) {
+    CommandLine commandLine("korval-sim", "[options]",
+                            "Commands are read from standard input, one a line; each gets one line of JSON.\n");
+    commandLine.addOption(
+        "--screen",
+        oneOf<std::set<DisplayMode>>(
+            {{"720x348", {DisplayMode::graphics720x348}}, {"640x200", {DisplayMode::graphics640x200}}, {"none", {}}},
+            settings.graphicsModes),
+        "the display: 720x348 offers mode 3 (the default), 640x200 only mode 2,\n"
+        "none no graphics mode");
+    commandLine.addOption("--clock", clockReading(settings.startClock),
+                          "the clock reading at start, seconds since midnight (default 36000)");
+    commandLine.addOption("--poll-us",
+                          wholeNumber<std::int64_t>("N", 1, longestPollMicroseconds, settings.pollMicroseconds),
+                          "the virtual microseconds one poll of the keyboard or the clock takes\n(default 100)");
+    return commandLine;
 }
 
 }  // namespace korval

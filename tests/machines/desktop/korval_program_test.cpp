@@ -329,7 +329,8 @@ TEST(KorvalProgram, AnswersVersionAndHelp) {
 TEST(KorvalProgram, RefusesAnUnknownOption) {
     Korval korval({"--speed", "2"});
     EXPECT_EQ(korval.waitForEnd(endLimit), wrongUsageStatus);
-    EXPECT_TRUE(korval.errors().starts_with("korval: unknown option '--speed'\nUsage: korval")) << korval.errors();
+    EXPECT_EQ(korval.errors(), "korval: unknown option '--speed' (korval --help lists the options)\n");
+    EXPECT_EQ(korval.output(), "");
 }
 
 }  // namespace

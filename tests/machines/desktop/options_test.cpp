@@ -2,34 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace korval {
 namespace {
 
-using Action = ParsedOptions::Action;
+using Outcome = CommandLineOutcome;
+
+// The options a command line gives, and what the reading came to.
+struct Read {
+    DesktopOptions options;
+    CommandLineReading reading;
+};
+
+Read readDesktop(const std::vector<std::string>& arguments) {
+    Read read;
+    read.reading = desktopCommandLine(read.options).read(arguments);
+    return read;
+}
 
 TEST(DesktopOptions, NoneNeededToPlay) {
-    const ParsedOptions parsed = parseOptions({});
-    EXPECT_EQ(parsed.action, Action::play);
-    EXPECT_EQ(parsed.options.graphics, DisplayMode::graphics720x348);
-    EXPECT_EQ(parsed.options.phosphor, Phosphor::white);
-    EXPECT_FALSE(parsed.options.fullScreen);
-    EXPECT_FALSE(parsed.options.mute);
+    const Read read = readDesktop({});
+    EXPECT_EQ(read.reading.outcome, Outcome::run);
+    EXPECT_EQ(read.options.graphics, DisplayMode::graphics720x348);
+    EXPECT_EQ(read.options.phosphor, Phosphor::white);
+    EXPECT_FALSE(read.options.fullScreen);
+    EXPECT_FALSE(read.options.mute);
 }
 
 TEST(DesktopOptions, ReadsEveryOption) {
-    const ParsedOptions parsed =
-        parseOptions({"--screen", "640x200", "--phosphor=amber", "--fullscreen", "--mute"});
-    EXPECT_EQ(parsed.action, Action::play);
-    EXPECT_EQ(parsed.options.graphics, DisplayMode::graphics640x200);
-    EXPECT_EQ(parsed.options.phosphor, Phosphor::amber);
-    EXPECT_TRUE(parsed.options.fullScreen);
-    EXPECT_TRUE(parsed.options.mute);
+    const Read read = readDesktop({"--screen", "640x200", "--phosphor=amber", "--fullscreen", "--mute"});
+    EXPECT_EQ(read.reading.outcome, Outcome::run);
+    EXPECT_EQ(read.options.graphics, DisplayMode::graphics640x200);
+    EXPECT_EQ(read.options.phosphor, Phosphor::amber);
+    EXPECT_TRUE(read.options.fullScreen);
+    EXPECT_TRUE(read.options.mute);
 
-    EXPECT_EQ(parseOptions({"--screen=none"}).options.graphics, std::nullopt);
-    EXPECT_EQ(parseOptions({"--phosphor", "green"}).options.phosphor, Phosphor::green);
-    EXPECT_EQ(parseOptions({"--help"}).action, Action::showHelp);
-    EXPECT_EQ(parseOptions({"-h"}).action, Action::showHelp);
-    EXPECT_EQ(parseOptions({"--version"}).action, Action::showVersion);
+    EXPECT_EQ(readDesktop({"--screen=none"}).options.graphics, std::nullopt);
+    EXPECT_EQ(readDesktop({"--phosphor", "green"}).options.phosphor, Phosphor::green);
+    EXPECT_EQ(readDesktop({"--help"}).reading.outcome, Outcome::showHelp);
+    EXPECT_EQ(readDesktop({"-h"}).reading.outcome, Outcome::showHelp);
+    EXPECT_EQ(readDesktop({"--version"}).reading.outcome, Outcome::showVersion);
 }
 
 TEST(DesktopOptions, NamesWhatItCannotRead) {
@@ -39,24 +53,27 @@ TEST(DesktopOptions, NamesWhatItCannotRead) {
     };
     const Case cases[] = {
         {{"--colour"}, "unknown option '--colour'"},
-        {{"fullscreen"}, "unknown option 'fullscreen'"},
-        {{"--screen", "800x600"}, "unknown value '800x600' for option '--screen'"},
-        {{"--phosphor=blue"}, "unknown value 'blue' for option '--phosphor'"},
+        {{"fullscreen"}, "unexpected argument 'fullscreen'"},
+        {{"--screen", "800x600"}, "option '--screen' takes 720x348, 640x200 or none, not '800x600'"},
+        {{"--phosphor=blue"}, "option '--phosphor' takes white, green or amber, not 'blue'"},
         {{"--phosphor"}, "option '--phosphor' needs a value"},
         {{"--mute=yes"}, "option '--mute' takes no value"},
     };
     for (const Case& c : cases) {
-        const ParsedOptions parsed = parseOptions(c.arguments);
-        EXPECT_EQ(parsed.action, Action::fail) << c.error;
-        EXPECT_EQ(parsed.error, c.error);
+        const Read read = readDesktop(c.arguments);
+        EXPECT_EQ(read.reading.outcome, Outcome::wrong) << c.error;
+        EXPECT_EQ(read.reading.error, c.error);
     }
 }
 
-TEST(DesktopOptions, UsageListsEveryOption) {
-    for (const char* option : {"--screen", "--phosphor", "--fullscreen", "--mute", "--version", "--help"}) {
-        EXPECT_NE(usageText().find(option), std::string::npos) << option;
+TEST(DesktopOptions, HelpListsEveryOption) {
+    DesktopOptions options;
+    const CommandLine commandLine = desktopCommandLine(options);
+    for (const char* option : {"--screen 720x348|640x200|none", "--phosphor white|green|amber", "--fullscreen",
+                               "--mute", "--version", "--help, -h", "A gamepad plays too"}) {
+        EXPECT_NE(commandLine.help().find(option), std::string::npos) << option;
     }
-    EXPECT_EQ(versionText(), "korval " KORVAL_VERSION "\n");
+    EXPECT_EQ(commandLine.version(), "korval " KORVAL_VERSION "\n");
 }
 
 }  // namespace

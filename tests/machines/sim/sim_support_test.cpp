@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "machines/sim/sim_json.h"
@@ -14,15 +13,30 @@
 namespace korval {
 namespace {
 
+// The settings a command line gives, and what the reading came to.
+struct SimRead {
+    SimSettings settings;
+    CommandLineReading reading;
+};
+
+SimRead readSim(const std::vector<std::string>& arguments) {
+    SimRead read;
+    read.reading = simCommandLine(read.settings).read(arguments);
+    return read;
+}
+
 TEST(SimOptions, SettingsFromTheOptions) {
-    EXPECT_EQ(std::get<SimSettings>(parseSimOptions({})).graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
-    const auto small = std::get<SimSettings>(parseSimOptions({"--screen", "640x200", "--clock", "86399.5", "--poll-us=250"}));
-    EXPECT_EQ(small.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics640x200});
-    EXPECT_EQ(small.startClock, 86399.5);
-    EXPECT_EQ(small.pollMicroseconds, 250);
-    EXPECT_TRUE(std::get<SimSettings>(parseSimOptions({"--screen=none"})).graphicsModes.empty());
-    EXPECT_TRUE(std::holds_alternative<SimHelpWanted>(parseSimOptions({"--help"})));
-    EXPECT_TRUE(std::holds_alternative<SimVersionWanted>(parseSimOptions({"--screen", "none", "--version"})));
+    EXPECT_EQ(readSim({}).settings.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
+    const SimRead small = readSim({"--screen", "640x200", "--clock", "86399.5", "--poll-us=250"});
+    EXPECT_EQ(small.reading.outcome, CommandLineOutcome::run);
+    EXPECT_EQ(small.settings.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics640x200});
+    EXPECT_EQ(small.settings.startClock, 86399.5);
+    EXPECT_EQ(small.settings.pollMicroseconds, 250);
+    EXPECT_TRUE(readSim({"--screen=none"}).settings.graphicsModes.empty());
+    EXPECT_EQ(readSim({"--clock=0"}).settings.startClock, 0);
+    EXPECT_EQ(readSim({"--poll-us", "1000000"}).settings.pollMicroseconds, 1000000);
+    EXPECT_EQ(readSim({"--help"}).reading.outcome, CommandLineOutcome::showHelp);
+    EXPECT_EQ(readSim({"--screen", "none", "--version"}).reading.outcome, CommandLineOutcome::showVersion);
 }
 
 TEST(SimOptions, AWrongOptionIsNamed) {
@@ -34,16 +48,23 @@ TEST(SimOptions, AWrongOptionIsNamed) {
         {{"--clock", "86400"}, "--clock"},
         {{"--clock", "-1"}, "--clock"},
         {{"--clock", "ten"}, "--clock"},
+        {{"--clock", "nan"}, "--clock"},
+        {{"--clock", "inf"}, "--clock"},
         {{"--poll-us", "0"}, "--poll-us"},
+        {{"--poll-us", "1000001"}, "--poll-us"},
         {{"--poll-us", "1.5"}, "--poll-us"},
         {{"--poll-us", "99999999999999999999"}, "--poll-us"},
     };
     for (const auto& [arguments, named] : cases) {
-        const SimOptions options = parseSimOptions(arguments);
-        const auto* error = std::get_if<SimOptionError>(&options);
-        ASSERT_NE(error, nullptr) << named;
-        EXPECT_NE(error->message.find(named), std::string::npos) << error->message;
-        EXPECT_EQ(error->message.find('\n'), std::string::npos);
+        SimSettings settings;
+        const CommandLineReading reading = simCommandLine(settings).read(arguments);
+        ASSERT_EQ(reading.outcome, CommandLineOutcome::wrong) << named;
+        EXPECT_NE(reading.error.find(named), std::string::npos) << reading.error;
+        EXPECT_EQ(reading.error.find('\n'), std::string::npos);
+        // A value refused is never stored.
+        EXPECT_EQ(settings.graphicsModes, SimSettings{}.graphicsModes) << named;
+        EXPECT_EQ(settings.startClock, SimSettings{}.startClock) << named;
+        EXPECT_EQ(settings.pollMicroseconds, SimSettings{}.pollMicroseconds) << named;
     }
 }
 
