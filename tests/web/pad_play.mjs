@@ -277,7 +277,7 @@ export async function playByPad(browser, url) {
       check((await looks(page)) === before, 'the page looks at a pad switched off');
     });
 
-    await step('switched on again, a pad plugged in meanwhile plays at once; the switch is remembered', async () => {
+    await step('switched on again, a pad plugged in meanwhile plays at once; the switch and the pad\'s line of help learnt are remembered', async () => {
       await padSwitch(page).click();
       await tap(page, button.a);
       await waitForScreen(page, 'the level choice', 16, '1. Niveau 1');
@@ -286,6 +286,9 @@ export async function playByPad(browser, url) {
       await page.reload();
       await waitForScreen(page, 'the main menu after the reload', 20, 'MAAK UW KEUZE');
       check((await switchedOn(page)) && (await listening(page)) === 1, `after the reload switched on ${await switchedOn(page)}, listening ${await listening(page)}`);
+      await pads(page, 'plug', 0, 'standard');
+      await page.waitForFunction(() => document.getElementById('pad-help').getClientRects().length > 0);
+      check(!(await helpShows(page)).visible, 'the pad\'s line of help shows again on the next visit');
     });
 
     await step('the game by pad shows no error', async () => {
