@@ -1,8 +1,9 @@
 // Plays Korval in headless Chromium: serves the built page (build/web) on loopback, drives Debian's
 // Chromium through playwright-core and follows the program through the page's status object and
-// its canvas: by keyboard here, by touch in touch_play.mjs; page_layout.mjs lays the page out on
-// the screens of phones, tablets and a desktop; page_delivery.mjs covers the server, the offline
-// cache and the page's messages when it cannot play.
+// its canvas: by keyboard here, by touch in touch_play.mjs, by gamepad in pad_play.mjs;
+// page_layout.mjs lays the page out on the screens of phones, tablets and a desktop;
+// page_delivery.mjs covers the server, the offline cache and the page's messages when it cannot
+// play.
 // Usage: node tests/web/browser_test.mjs [DIR]
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
@@ -11,6 +12,7 @@ import {
   tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
 import { playByTouch } from './touch_play.mjs';
+import { playByPad } from './pad_play.mjs';
 import { layOutPage } from './page_layout.mjs';
 import { deliverPage } from './page_delivery.mjs';
 import { endPrograms } from './program_ends.mjs';
@@ -321,7 +323,7 @@ async function chooseOnThePage(browser, url) {
 const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
-for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, layOutPage, deliverPage, endPrograms]) {
+for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage, endPrograms]) {
   try {
     await suite(browser, url, pageDirectory);
   } catch {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "machines/browser/page.h"
+#include "platform/gamepad.h"
 #include "platform/key_names.h"
 #include "platform/monitor.h"
 #include "platform/speaker_synth.h"
@@ -46,6 +47,13 @@ constexpr std::array phosphorChoices{
     PhosphorChoice{"amber", "amber", amberPhosphor},
 };
 
+// Whether a key a pad typed moves the cross: the d-pad's keys, which the stick's directions type too.
+bool isDirectionKey(const std::string& key) {
+    constexpr std::array directions{PadButton::up, PadButton::down, PadButton::left, PadButton::right};
+    return std::any_of(directions.begin(), directions.end(),
+                       [&](PadButton direction) { return keyForPadButton(direction) == key; });
+}
+
 constexpr int packed(Rgb colour) { return colour.red << 16 | colour.green << 8 | colour.blue; }
 
 // Tells the page of the machine and opens it; the graphics of the screen that its address or the
@@ -79,23 +87,51 @@ KeyHandling BrowserMachine::keyDown(std::string_view browserKey, int physicalKey
     const auto key = keyForBrowserKey(browserKey);
     if (!key) return KeyHandling::none;
     if (browserRepeat) return KeyHandling::typed;
-    events_.push_back({KeyEvent::Kind::press, physicalKey, *key, steadySeconds()});
+    events_.keyPressed(physicalKey, *key, steadySeconds());
     restartAsked_ = true;
     return KeyHandling::typed;
 }
 
-void BrowserMachine::keyUp(int physicalKey) { events_.push_back({KeyEvent::Kind::release, physicalKey, {}, 0}); }
+void BrowserMachine::keyUp(int physicalKey) { events_.keyReleased(physicalKey); }
 
-void BrowserMachine::keysLost() { events_.push_back({KeyEvent::Kind::lost, 0, {}, 0}); }
+void BrowserMachine::keysLost() {
+    for (auto& pad : pads_) pad.second.letGo(events_);
+    events_.keysLost();
+}
+
+PadHandling BrowserMachine::padButton(int pad, int number, bool pressed) {
+    const auto button = padButtonForStandardButton(number);
+    if (!button) return PadHandling::none;
+    const std::size_t first = events_.size();
+    padKeys(pad).setButton(*button, pressed, steadySeconds(), events_);
+    return fromPad(first);
+}
+
+PadHandling BrowserMachine::padStick(int pad, double x, double y) {
+    const std::size_t first = events_.size();
+    padKeys(pad).setStick(x, y, steadySeconds(), events_);
+    return fromPad(first);
+}
+
+void BrowserMachine::padGone(int pad) {
+    const auto found = pads_.find(pad);
+    if (found == pads_.end()) return;
+    found->second.letGo(events_);
+    pads_.erase(found);
+}
+
+PadKeys& BrowserMachine::padKeys(int pad) { return pads_.try_emplace(pad, pad).first->second; }
+
+PadHandling BrowserMachine::fromPad(std::size_t first) {
+    if (events_.size() == first) return PadHandling::none;
+    const std::vector<std::string> pressed = events_.keysPressedFrom(first);
+    if (pressed.empty()) return PadHandling::changed;
+    restartAsked_ = true;
+    return std::any_of(pressed.begin(), pressed.end(), isDirectionKey) ? PadHandling::steered : PadHandling::changed;
+}
 
 void BrowserMachine::takeEvents(MachineEvents& pc) {
-    for (const KeyEvent& event : events_) {
-        switch (event.kind) {
-            case KeyEvent::Kind::press: pc.keyPressed(event.physicalKey, event.key, event.at); break;
-            case KeyEvent::Kind::release: pc.keyReleased(event.physicalKey); break;
-            case KeyEvent::Kind::lost: pc.keysLost(); break;
-        }
-    }
+    events_.handTo(pc);
     events_.clear();
 }
 
@@ -119,6 +155,34 @@ void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     korval_web_program_ended(status);
     awaitRestart();
     korval_web_start_again();
+}
+
+void BrowserMachine::KeyEvents::keyPressed(int physicalKey, const std::string& key, double at) {
+    events_.push_back({KeyEvent::Kind::press, physicalKey, key, at});
+}
+
+void BrowserMachine::KeyEvents::keyReleased(int physicalKey) {
+    events_.push_back({KeyEvent::Kind::release, physicalKey, {}, 0});
+}
+
+void BrowserMachine::KeyEvents::keysLost() { events_.push_back({KeyEvent::Kind::lost, 0, {}, 0}); }
+
+void BrowserMachine::KeyEvents::handTo(MachineEvents& pc) const {
+    for (const KeyEvent& event : events_) {
+        switch (event.kind) {
+            case KeyEvent::Kind::press: pc.keyPressed(event.physicalKey, event.key, event.at); break;
+            case KeyEvent::Kind::release: pc.keyReleased(event.physicalKey); break;
+            case KeyEvent::Kind::lost: pc.keysLost(); break;
+        }
+    }
+}
+
+std::vector<std::string> BrowserMachine::KeyEvents::keysPressedFrom(std::size_t first) const {
+    std::vector<std::string> keys;
+    for (std::size_t i = first; i < events_.size(); ++i) {
+        if (events_[i].kind == KeyEvent::Kind::press) keys.push_back(events_[i].key);
+    }
+    return keys;
 }
 
 void BrowserMachine::awaitRestart() {

@@ -1,12 +1,15 @@
 #pragma once
-// The browser as the machine: the canvas for the display, the page's keys, the local time of day
-// and Web Audio for the speaker. The program's own polling loop runs unchanged; each wait hands
-// control back to the page, whose events arrive meanwhile and reach the PC at its next look.
+// The browser as the machine: the canvas for the display, the page's keys and gamepads, the local
+// time of day and Web Audio for the speaker. The program's own polling loop runs unchanged; each
+// wait hands control back to the page, whose events arrive meanwhile and reach the PC at its next
+// look.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/gamepad.h"
 #include "platform/machine.h"
 
 namespace korval {
@@ -15,6 +18,13 @@ namespace korval {
 enum class KeyHandling {
     none = 0,  // the browser keeps it: no key of the PC, or one the browser uses (the page knows these numbers)
     typed = 1,  // the program gets it; the browser's own action for it is prevented
+};
+
+// What a look at a pad's button or stick did (the page knows these numbers).
+enum class PadHandling {
+    none = 0,  // nothing changed
+    changed = 1,  // a key of the PC went down or up
+    steered = 2,  // a direction went down: the player steers with the pad
 };
 
 class BrowserMachine final : public Machine {
@@ -26,8 +36,15 @@ public:
     // the browser's own repeat, which the PC's typematic replaces.
     KeyHandling keyDown(std::string_view browserKey, int physicalKey, bool browserRepeat);
     void keyUp(int physicalKey);
+    // The page lost the keyboard: whatever its keys and pads held is let go.
     void keysLost();
     void clicked() { restartAsked_ = true; }
+
+    // A pad of the standard mapping as the page reads it once a frame, by its Gamepad.index: each
+    // button by its number in the mapping, then the left stick (axes 0 and 1).
+    PadHandling padButton(int pad, int number, bool pressed);
+    PadHandling padStick(int pad, double x, double y);
+    void padGone(int pad);
 
     bool offersGraphics(DisplayMode mode) const override { return mode == graphics_; }
     MachineTiming timing() const override;
@@ -45,16 +62,41 @@ public:
 private:
     void awaitRestart();
 
-    struct KeyEvent {
-        enum class Kind { press, release, lost };
-        Kind kind;
-        int physicalKey = 0;
-        std::string key;
-        double at = 0;
+    // The page's keys and pads as the PC's events, kept until the PC takes them.
+    class KeyEvents final : public MachineEvents {
+    public:
+        void keyPressed(int physicalKey, const std::string& key, double at) override;
+        void keyReleased(int physicalKey) override;
+        void keysLost() override;
+        // The page types nothing without a key and never asks the program to stop.
+        void keyTyped(const std::string& /*key*/) override {}
+        void quitRequested() override {}
+
+        void handTo(MachineEvents& pc) const;
+        void clear() { events_.clear(); }
+        std::size_t size() const { return events_.size(); }
+        // The keys pressed by the events from `first` on.
+        std::vector<std::string> keysPressedFrom(std::size_t first) const;
+
+    private:
+        struct KeyEvent {
+            enum class Kind { press, release, lost };
+            Kind kind;
+            int physicalKey = 0;
+            std::string key;
+            double at = 0;
+        };
+
+        std::vector<KeyEvent> events_;
     };
 
+    PadKeys& padKeys(int pad);
+    // What the pad's events since `first` did; a press asks for the next run too, as a key does.
+    PadHandling fromPad(std::size_t first);
+
     const DisplayMode graphics_;
-    std::vector<KeyEvent> events_;
+    KeyEvents events_;
+    std::map<int, PadKeys> pads_;
     bool restartAsked_ = false;
 };
 

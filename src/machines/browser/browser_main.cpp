@@ -29,6 +29,16 @@ EMSCRIPTEN_KEEPALIVE void korval_web_key_up(int physicalKey) { theMachine().keyU
 EMSCRIPTEN_KEEPALIVE void korval_web_keys_lost() { theMachine().keysLost(); }
 
 EMSCRIPTEN_KEEPALIVE void korval_web_clicked() { theMachine().clicked(); }
+
+EMSCRIPTEN_KEEPALIVE int korval_web_pad_button(int pad, int number, int pressed) {
+    return static_cast<int>(theMachine().padButton(pad, number, pressed != 0));
+}
+
+EMSCRIPTEN_KEEPALIVE int korval_web_pad_stick(int pad, double x, double y) {
+    return static_cast<int>(theMachine().padStick(pad, x, y));
+}
+
+EMSCRIPTEN_KEEPALIVE void korval_web_pad_gone(int pad) { theMachine().padGone(pad); }
 }
 
 int main() {

@@ -1,6 +1,7 @@
 // The page's choices and its line of help: the screen and the phosphor the machine offers, the
-// keys on the screen and full screen, each remembered; the line of help goes once the player has
-// steered the cross.
+// keys on the screen, the gamepads and full screen, each remembered; the line of help tells the
+// keys, or the pad's buttons while a gamepad is connected, and goes once the player has steered
+// the cross with them.
 
 var LibraryKorvalChoices = {
   $korvalChoices__deps: ['$korvalScreen', '$korvalKeys'],
@@ -9,6 +10,10 @@ var LibraryKorvalChoices = {
     screen: null,
     phosphor: null,
     help: null,
+    // What the line of help tells, and whether the player has steered the cross with it (on this
+    // visit or one before).
+    helpFor: 'keys',
+    learnt: {keys: false, pad: false},
 
     remembered: function(name) {
       try {
@@ -49,10 +54,13 @@ var LibraryKorvalChoices = {
         choices.showPhosphor();
       });
       choices.offerScreenKeys();
+      choices.offerPads();
       choices.offerFullScreen();
       document.getElementById('tools').hidden = false;
       choices.help = document.getElementById('help');
-      if (choices.remembered('played')) choices.help.hidden = true;
+      choices.learnt.keys = !!choices.remembered('played');
+      choices.learnt.pad = !!choices.remembered('padPlayed');
+      if (choices.learnt.keys) choices.help.hidden = true;
       return screens.indexOf(choices.screen);
     },
 
@@ -60,9 +68,36 @@ var LibraryKorvalChoices = {
     // then goes, keeping its room until the next visit, so that the picture stays as it is.
     typed: function(key) {
       var choices = korvalChoices;
-      if (!key || key.indexOf('Arrow') !== 0 || choices.help.classList.contains('learnt')) return;
-      choices.help.classList.add('learnt');
+      if (!key || key.indexOf('Arrow') !== 0 || choices.learnt.keys) return;
+      choices.learnt.keys = true;
       choices.remember('played', '1');
+      choices.showHelp();
+    },
+
+    // While a pad is connected the line tells its buttons instead, until the player has steered
+    // with a pad: on a page that had gone without the line too.
+    showPads: function(connected) {
+      var choices = korvalChoices;
+      var helpFor = connected ? 'pad' : 'keys';
+      if (helpFor === choices.helpFor) return;
+      choices.helpFor = helpFor;
+      document.getElementById('key-help').hidden = connected;
+      document.getElementById('pad-help').hidden = !connected;
+      if (!choices.learnt[helpFor]) choices.help.hidden = false;
+      choices.showHelp();
+    },
+
+    steeredByPad: function() {
+      var choices = korvalChoices;
+      if (choices.learnt.pad) return;
+      choices.learnt.pad = true;
+      choices.remember('padPlayed', '1');
+      choices.showHelp();
+    },
+
+    showHelp: function() {
+      var choices = korvalChoices;
+      choices.help.classList.toggle('learnt', choices.learnt[choices.helpFor]);
     },
 
     // A choice in a list: remembered, and written into the address when it names one.
@@ -110,6 +145,29 @@ var LibraryKorvalChoices = {
       });
       coarse.addEventListener('change', showKeys);
       showKeys();
+    },
+
+    // The gamepads play once the player turns them on, and from then on at every visit: while the
+    // page listens for pads the browser keeps looking for them, pad or none, at a cost to the
+    // processor greater than the waiting page's own.
+    offerPads: function() {
+      var choices = korvalChoices;
+      var button = document.getElementById('pad-choice');
+      if (!navigator.getGamepads) {
+        button.hidden = true;
+        return;
+      }
+      var on = choices.remembered('pads') === 'on';
+      function showPads() {
+        button.setAttribute('aria-pressed', String(on));
+        korvalKeys.watchPads(on);
+      }
+      button.addEventListener('click', function() {
+        on = !on;
+        choices.remember('pads', on ? 'on' : 'off');
+        showPads();
+      });
+      showPads();
     },
 
     // In full screen Esc would leave it; where the browser can lock keys, Esc reaches the game

@@ -1,7 +1,9 @@
 // The keys on the page: the keyboard's keys, the keys on the screen under the fingers (or the
-// mouse) and a click or a tap on the picture, each handed to the program, which wakes for them.
+// mouse), the gamepads and a click or a tap on the picture, each handed to the program, which
+// wakes for them.
 
 var LibraryKorvalKeys = {
+  $korvalKeys__deps: ['$korvalChoices'],
   $korvalKeys: {
     handled: null,  // told of each key (by its KeyboardEvent.key name) or click the program got
     program: null,  // the calls into the running program; none while one run gives way to the next
@@ -144,6 +146,65 @@ var LibraryKorvalKeys = {
         fingers.forEach(function(held, pointer) { hold(pointer, null); });
         fingers.clear();
       };
+    },
+
+    // The gamepads of the standard mapping, looked at once an animation frame while one is
+    // connected, and only while the player has them on (watchPads): a page that listens for pads
+    // has the browser look for them all the time, whether one is there or not. Each look hands
+    // the program every button's state and the left stick as they stand, and the program tells
+    // what they press. While the page is hidden or another window has the keyboard the pads press
+    // nothing: the program let go of them with the keys (keysLost). A pad of another mapping,
+    // whose buttons could be anywhere, plays nothing.
+    padsOn: false,
+    padFrame: 0,  // the animation frame asked for the next look
+    knownPads: [],  // the Gamepad.index of each pad connected at the last look
+
+    watchPads: function(on) {
+      var keys = korvalKeys;
+      if (on === keys.padsOn) return;
+      keys.padsOn = on;
+      if (on) {
+        window.addEventListener('gamepadconnected', keys.lookAtPadsSoon);
+        // A pad may be connected already.
+        keys.lookAtPadsSoon();
+      } else {
+        window.removeEventListener('gamepadconnected', keys.lookAtPadsSoon);
+        cancelAnimationFrame(keys.padFrame);
+        keys.lookAtPads();
+      }
+    },
+
+    lookAtPadsSoon: function() {
+      var keys = korvalKeys;
+      if (!keys.padFrame) keys.padFrame = requestAnimationFrame(keys.lookAtPads);
+    },
+
+    lookAtPads: function() {
+      var keys = korvalKeys;
+      keys.padFrame = 0;
+      var inFront = !document.hidden && document.hasFocus();
+      var program = keys.program;
+      var connected = [];
+      var handling = 0;  // the most any of them did (PadHandling: 1 changed, 2 steered)
+      Array.prototype.forEach.call(keys.padsOn ? navigator.getGamepads() : [], function(pad) {
+        if (!pad || !pad.connected || pad.mapping !== 'standard') return;
+        connected.push(pad.index);
+        if (!inFront || !program) return;
+        pad.buttons.forEach(function(button, number) {
+          handling = Math.max(handling, program.padButton(pad.index, number, button.pressed));
+        });
+        handling = Math.max(handling, program.padStick(pad.index, pad.axes[0] || 0, pad.axes[1] || 0));
+      });
+      keys.knownPads.forEach(function(index) {
+        if (connected.indexOf(index) >= 0 || !program) return;
+        program.padGone(index);
+        handling = Math.max(handling, 1);
+      });
+      keys.knownPads = connected;
+      korvalChoices.showPads(connected.length > 0);
+      if (handling === 2) korvalChoices.steeredByPad();
+      if (handling !== 0) keys.handled(null);
+      if (connected.length > 0) keys.lookAtPadsSoon();
     },
   },
 };

@@ -99,6 +99,9 @@ var LibraryKorvalRun = {
       keyUp: function(physicalKey) { _korval_web_key_up(physicalKey); },
       keysLost: function() { _korval_web_keys_lost(); },
       clicked: function() { _korval_web_clicked(); },
+      padButton: function(pad, number, pressed) { return _korval_web_pad_button(pad, number, pressed ? 1 : 0); },
+      padStick: function(pad, x, y) { return _korval_web_pad_stick(pad, x, y); },
+      padGone: function(pad) { _korval_web_pad_gone(pad); },
     };
     var run = korvalRun;
     if (run.opened) return run.machine.screens.indexOf(korvalChoices.screen);
