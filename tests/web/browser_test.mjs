@@ -1,8 +1,9 @@
 // Plays Korval in headless Chromium: serves the built page (build/web) on loopback, drives Debian's
 // Chromium through playwright-core and follows the program through the page's status object and
-// its canvas: by keyboard here, by touch in touch_play.mjs; page_layout.mjs lays the page out on
-// the screens of phones, tablets and a desktop; page_delivery.mjs covers the server, the offline
-// cache and the page's messages when it cannot play.
+// its canvas: by keyboard here, under the page's Content-Security-Policy, by touch in
+// touch_play.mjs; page_layout.mjs lays the page out on the screens of phones, tablets and a
+// desktop; page_delivery.mjs covers the server, the offline cache and the page's messages when it
+// cannot play.
 // Usage: node tests/web/browser_test.mjs [DIR]
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
@@ -162,6 +163,31 @@ async function playThroughOn(page, errors) {
 
   await step('the page shows no error', async () => {
     check(errors.length === 0, errors.join('\n'));
+  });
+
+  await step('the page played under its Content-Security-Policy, which refuses inline code, eval, style attributes and other sites', async () => {
+    check((await page.evaluate(() => window.policyViolations)).length === 0, 'a breach of the policy');
+    // Made from a timer, so that nothing runs within playwright's own evaluation, which may.
+    const tried = await page.evaluate(() => new Promise((resolve) => setTimeout(() => {
+      const inline = document.createElement('script');
+      inline.textContent = 'window.inlineRan = true;';
+      document.body.append(inline);
+      let evaluated = false;
+      try {
+        evaluated = eval('true');
+      } catch {
+        // refused
+      }
+      document.getElementById('help').setAttribute('style', 'color: red');
+      const elsewhere = document.createElement('script');
+      elsewhere.src = 'http://localhost:9/elsewhere.js';
+      document.body.append(elsewhere);
+      setTimeout(() => resolve({ inline: window.inlineRan === true, evaluated, styled: getComputedStyle(document.getElementById('help')).color === 'rgb(255, 0, 0)' }), 100);
+    }, 0)));
+    check(!tried.inline && !tried.evaluated && !tried.styled, `the policy let through ${JSON.stringify(tried)}`);
+    await page.waitForFunction(() => window.policyViolations.length >= 4);
+    const refused = (await page.evaluate(() => window.policyViolations)).map((violation) => violation.split(' ')[0]).sort();
+    check(refused.join() === 'script-src,script-src-elem,script-src-elem,style-src-attr', `refused: ${refused}`);
   });
 }
 

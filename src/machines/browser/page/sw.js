@@ -5,7 +5,7 @@
 // kept version plays.
 'use strict';
 
-var files = ['./', 'page.js', 'korval.js', 'korval.wasm', 'manifest.webmanifest',
+var files = ['./', 'page.css', 'page.js', 'korval.js', 'korval.wasm', 'manifest.webmanifest',
   'icons/korval-32.png', 'icons/korval-192.png', 'icons/korval-512.png'];
 var cachePrefix = 'korval-';
 
