@@ -2,8 +2,9 @@
 // Chromium through playwright-core and follows the program through the page's status object and
 // its canvas: by keyboard here, under the page's Content-Security-Policy, by touch in
 // touch_play.mjs; page_layout.mjs lays the page out on the screens of phones, tablets and a
-// desktop; page_delivery.mjs covers the server, the offline cache and the page's messages when it
-// cannot play.
+// desktop; page_delivery.mjs covers the server and the page's messages when it cannot play;
+// offline_copy.mjs the version the offline cache keeps, against a table of faults of hosts and
+// networks.
 // Usage: node tests/web/browser_test.mjs [DIR]
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
@@ -14,6 +15,7 @@ import {
 import { playByTouch } from './touch_play.mjs';
 import { layOutPage } from './page_layout.mjs';
 import { deliverPage } from './page_delivery.mjs';
+import { keepOfflineCopy } from './offline_copy.mjs';
 import { endPrograms } from './program_ends.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
@@ -347,7 +349,8 @@ async function chooseOnThePage(browser, url) {
 const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
-for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, layOutPage, deliverPage, endPrograms]) {
+for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, layOutPage, deliverPage, keepOfflineCopy,
+  endPrograms]) {
   try {
     await suite(browser, url, pageDirectory);
   } catch {

@@ -1,10 +1,9 @@
-// How the page reaches the player: the server's answers, the page's messages when it cannot play,
-// and the offline cache that plays it with no network after one visit.
+// How the page reaches the player: the server's answers and the page's messages when it cannot
+// play.
 
 import { execFile } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { request } from 'node:http';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
@@ -221,71 +220,9 @@ async function showFailures(browser, url) {
   }
 }
 
-function stopServing(server) {
-  server.closeAllConnections();
-  return new Promise((resolve) => server.close(resolve));
-}
-
-// What the offline cache keeps: the names of its versions and the title of the kept page.
-function keptVersions(page) {
-  return page.evaluate(async () => {
-    const names = (await caches.keys()).filter((name) => name.startsWith('korval-'));
-    const kept = await (await caches.open(names[names.length - 1])).match('./');
-    return { names, title: (await kept.text()).match(/<title>(.*)<\/title>/)[1] };
-  });
-}
-
-async function playOffline(browser, pageDirectory) {
-  // A copy of the page, to be changed into a new version.
-  const directory = mkdtempSync(join(tmpdir(), 'korval-page-'));
-  cpSync(pageDirectory, directory, { recursive: true });
-  let { server, url } = await servePage(directory);
-  const port = Number(new URL(url).port);
-  const context = await browser.newContext({ viewport });
-  try {
-    const page = await context.newPage();
-
-    await step('after one visit the page plays with no network', async () => {
-      await page.goto(url);
-      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-          await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
-        }
-      });
-      await stopServing(server);
-      await context.setOffline(true);
-      await page.reload();
-      await waitForScreen(page, 'the main menu with no network', 20, 'MAAK UW KEUZE');
-    });
-
-    await step('a new version of the page replaces the kept one whole, and plays offline in its turn', async () => {
-      const index = join(directory, 'index.html');
-      writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Korval</title>', '<title>Korval 2</title>'));
-      ({ server } = await servePage(directory, port));
-      await context.setOffline(false);
-      await page.reload();
-      await waitForScreen(page, 'the main menu of the new version', 20, 'MAAK UW KEUZE');
-      check(await page.title() === 'Korval 2', `the page shown is "${await page.title()}"`);
-      const kept = await keptVersions(page);
-      check(kept.names.length === 1 && kept.title === 'Korval 2', `kept ${JSON.stringify(kept)}`);
-      await stopServing(server);
-      await context.setOffline(true);
-      await page.reload();
-      await waitForScreen(page, 'the new version\'s main menu with no network', 20, 'MAAK UW KEUZE');
-      check(await page.title() === 'Korval 2', `offline the page shown is "${await page.title()}"`);
-    });
-  } finally {
-    await context.close();
-    if (server.listening) await stopServing(server);
-    rmSync(directory, { recursive: true, force: true });
-  }
-}
-
 export async function deliverPage(browser, url, pageDirectory) {
   let failed = null;
-  for (const suite of [() => serveFiles(url, pageDirectory), () => answerFaults(url, pageDirectory), () => showFailures(browser, url), () => playOffline(browser, pageDirectory)]) {
+  for (const suite of [() => serveFiles(url, pageDirectory), () => answerFaults(url, pageDirectory), () => showFailures(browser, url)]) {
     try {
       await suite();
     } catch (error) {
