@@ -2,9 +2,9 @@
 // Chromium through playwright-core and follows the program through the page's status object and
 // its canvas: by keyboard here, under the page's Content-Security-Policy, by touch in
 // touch_play.mjs; page_layout.mjs lays the page out on the screens of phones, tablets and a
-// desktop; page_delivery.mjs covers the server and the page's messages when it cannot play;
-// offline_copy.mjs the version the offline cache keeps, against a table of faults of hosts and
-// networks.
+// desktop; page_delivery.mjs covers the server, the page's loading line and its messages when it
+// cannot play; offline_copy.mjs the version the offline cache keeps, against a table of faults of
+// hosts and networks; first_visit.mjs what a first and a later visit send, against the budget.
 // Usage: node tests/web/browser_test.mjs [DIR]
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
@@ -16,6 +16,7 @@ import { playByTouch } from './touch_play.mjs';
 import { layOutPage } from './page_layout.mjs';
 import { deliverPage } from './page_delivery.mjs';
 import { keepOfflineCopy } from './offline_copy.mjs';
+import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
@@ -350,7 +351,7 @@ const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
 for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, layOutPage, deliverPage, keepOfflineCopy,
-  endPrograms]) {
+  measureFirstVisit, endPrograms]) {
   try {
     await suite(browser, url, pageDirectory);
   } catch {
