@@ -10,20 +10,15 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveWithFaults } from './fault_server.mjs';
 import { check, step, viewport, waitForScreen, waitForStatus, waitMilliseconds } from './harness.mjs';
+import { keptVersion, listFile, lookedForNewVersion, offlineWorker, versionOf } from './visits.mjs';
 
 const listScript = fileURLToPath(new URL('../../cmake/web-version.cmake', import.meta.url));
-const listFile = 'version.json';
 
 // A copy of the built page, into which the test puts versions of its own.
 function copyPage(pageDirectory) {
   const directory = mkdtempSync(join(tmpdir(), 'korval-page-'));
   cpSync(pageDirectory, directory, { recursive: true });
   return directory;
-}
-
-// The version as the worker names it: by the digest of its list.
-export function versionOf(list) {
-  return createHash('sha256').update(list).digest('hex').slice(0, 16);
 }
 
 // A custom section of a WebAssembly module, which changes the file and not what it does.
@@ -56,21 +51,6 @@ function listFitting(directory, path, bytes) {
   entry.size = bytes.length;
   entry.sha256 = createHash('sha256').update(bytes).digest('hex');
   return JSON.stringify(list);
-}
-
-// The worker that keeps the copy, once the page has one.
-export async function offlineWorker(context) {
-  return context.serviceWorkers()[0] ?? context.waitForEvent('serviceworker', { timeout: waitMilliseconds });
-}
-
-// Waits for the look for a new version that the last start began (or makes one); resolves to what
-// came of it, in the worker's words.
-export function lookedForNewVersion(worker) {
-  return worker.evaluate(() => lookForNewVersion());
-}
-
-export function keptVersion(worker) {
-  return worker.evaluate(() => keptVersion());
 }
 
 // The program of the version titled `title` runs: its title screen shows.
