@@ -16,6 +16,7 @@ export async function serveWithFaults(directory, options) {
   const backAddress = new URL(back.url);
   let fault = () => null;
   let held = [];  // the answers held back, each a function that gives it
+  const delays = new Set();
   const requests = [];  // each request's path, and whether it has been answered
 
   function pass(request, response, answered) {
@@ -61,7 +62,13 @@ export async function serveWithFaults(directory, options) {
     const action = fault(path) || {};
     const give = () => answer(request, response, action, () => { entry.answered = true; });
     if (action.hold) held.push(give);
-    else if (action.delayMs) setTimeout(give, action.delayMs);
+    else if (action.delayMs) {
+      const delay = setTimeout(() => {
+        delays.delete(delay);
+        give();
+      }, action.delayMs);
+      delays.add(delay);
+    }
     else give();
   });
   await new Promise((resolve) => front.listen(0, '127.0.0.1', resolve));
@@ -80,6 +87,7 @@ export async function serveWithFaults(directory, options) {
     },
     async close() {
       held = [];
+      delays.forEach((delay) => clearTimeout(delay));
       for (const server of [front, back.server]) {
         server.closeAllConnections();
         await new Promise((resolve) => server.close(resolve));

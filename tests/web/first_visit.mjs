@@ -1,14 +1,11 @@
 // The budget of a visit: what the server sends over the wire, the page served as a static host
 // serves it (serve.mjs, with gzip, and again with brotli), to a browser that has not been here
-// before until the main menu shows and the offline copy is kept, and for a later visit. The budget
-// stands here alone; the lines this prints are the figures the README quotes.
+// before until the main menu shows and the offline copy is kept, and for a later visit, against the
+// budget (in visits.mjs, which the benchmark shares); the lines this prints are the figures the
+// README quotes.
 
 import { check, step, viewport } from './harness.mjs';
-import { bytesPerKB, kilobytes, measureVisits, visitLine } from './visits.mjs';
-
-// In kilobytes of 1000 bytes: everything the server sends (headers, page, scripts, module,
-// manifest and icons).
-export const budget = { firstVisitKB: 80, laterVisitKB: 3 };
+import { budget, bytesPerKB, kilobytes, measureVisits, visitLine } from './visits.mjs';
 
 export async function measureFirstVisit(browser, url, pageDirectory) {
   for (const encoding of ['gzip', 'br']) {

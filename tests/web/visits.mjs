@@ -8,6 +8,9 @@ import { join } from 'node:path';
 import { servePage } from '../../src/machines/browser/serve.mjs';
 
 export const listFile = 'version.json';
+// The budget of a visit, in kilobytes of 1000 bytes: everything the server sends (headers, page,
+// scripts, module, manifest and icons).
+export const budget = { firstVisitKB: 80, laterVisitKB: 3 };
 export const bytesPerKB = 1000;
 const waitMilliseconds = 60_000;
 // The answers to what a start asks of the network behind the page come within this, or not at all.
@@ -43,11 +46,19 @@ export async function waitForKept(worker, version) {
   return true;
 }
 
+// Waits, looking in the page at every animation frame, for its main menu. (The page allows no code
+// made from strings, of which an older playwright's waitForFunction makes its test at each look.)
 export function waitForMenu(page) {
-  return page.waitForFunction(() => {
-    const status = window.korvalStatus;
-    return status !== undefined && status.waiting && status.rows[19].includes('MAAK UW KEUZE');
-  }, null, { timeout: waitMilliseconds });
+  return page.evaluate((most) => new Promise((resolve, reject) => {
+    const deadline = performance.now() + most;
+    const look = () => {
+      const status = window.korvalStatus;
+      if (status !== undefined && status.waiting && status.rows[19].includes('MAAK UW KEUZE')) resolve();
+      else if (performance.now() > deadline) reject(new Error(`no main menu within ${most} ms`));
+      else requestAnimationFrame(look);
+    };
+    look();
+  }), waitMilliseconds);
 }
 
 // Serves `directory` with `encoding` alone (gzip or br) and visits it in a fresh browser context
