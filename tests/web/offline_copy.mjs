@@ -207,16 +207,33 @@ async function keepVersions(browser, pageDirectory) {
       await playsOffline(context, page, 'Korval 2');
     });
 
-    await step('the kept version plays while the network answers nothing, and the new version comes behind it', async () => {
-      const third = deploy(directory, 'Korval 3');
+    const third = deploy(directory, 'Korval 3');
+    // Plays the page on a network that holds every answer back; returns what was asked of it.
+    const startHeld = async (description) => {
       server.setFault(() => ({ hold: true }));
       const before = server.requests.length;
+      await page.reload();
+      await playsVersion(page, 'Korval 2', description);
+      const asked = server.requests.slice(before);
+      check(asked.some((request) => request.path === listFile) && asked.every((request) => !request.answered),
+        `asked of the network: ${JSON.stringify(asked)}`);
+    };
+
+    await step('the kept version plays while the network answers nothing, and the look for a new one gives up in time', async () => {
       try {
-        await page.reload();
-        await playsVersion(page, 'Korval 2', 'while the network answers nothing');
-        const asked = server.requests.slice(before);
-        check(asked.some((request) => request.path === listFile) && asked.every((request) => !request.answered),
-          `asked of the network: ${JSON.stringify(asked)}`);
+        await startHeld('while the network answers nothing');
+        const outcome = await lookedForNewVersion(worker);
+        check(/version\.json: no whole answer within \d+ s/.test(outcome), `the look for a new version: ${outcome}`);
+        check(await keptVersion(worker) === second, `kept ${await keptVersion(worker)}, not ${second}`);
+      } finally {
+        server.setFault(null);
+        server.release();
+      }
+    });
+
+    await step('on a network that answers late the kept version plays, and the new version comes behind it', async () => {
+      try {
+        await startHeld('while the network has not answered yet');
       } finally {
         server.setFault(null);
         server.release();
