@@ -7,21 +7,26 @@ import { cpus, hostname, loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
 import { servePage } from '../src/machines/browser/serve.mjs';
 import * as browser from './lib/browser.mjs';
+import * as delivery from './lib/delivery.mjs';
 import * as desktop from './lib/desktop.mjs';
 import { countedSecondMs, countedSecondTicks, countedSeconds, monotonicMs, sleep, summary, tickMs } from './lib/measure.mjs';
 import { simulatedGame, simulatorSpeed } from './lib/simulator.mjs';
+import { budget, bytesPerKB } from '../tests/web/visits.mjs';
 
 const usage = `usage: node bench/run.mjs [options] [-- korval's options]
   --presses N   arrow presses per program and machine (40); the menu keys get half as many each
   --seconds S   how long each idle program is measured (10)
   --short       follow the games left alone for 30 s, not to their end (no game length)
-  --only WHAT   desktop, browser, idle (the desktop's idle cost alone) or sim (the simulator's speed alone)
+  --only WHAT   desktop, browser, idle (the desktop's idle cost alone), sim (the simulator's speed alone)
+                or delivery (what a visit of the page sends, and its start from the offline copy, alone)
+  --late-ms MS  how late the slow network answers the start from the offline copy (20000)
+  --starts N    starts from the offline copy on each network (5)
   --build DIR   where the programs were built (build)
   --sim-peer P  a korval-sim to measure beside this one, such as one built from an earlier commit
   --sim-runs N  games the simulator plays for its speed, each (20)`;
 
 function parseOptions(argv) {
-  const options = { presses: 40, seconds: 10, short: false, only: null, build: 'build', simPeer: null, simRuns: 20, korvalArgs: [] };
+  const options = { presses: 40, seconds: 10, short: false, only: null, build: 'build', simPeer: null, simRuns: 20, lateMs: 20_000, starts: 5, korvalArgs: [] };
   for (let i = 0; i < argv.length; i++) {
     const option = argv[i];
     const value = () => {
@@ -38,12 +43,14 @@ function parseOptions(argv) {
     else if (option === '--build') options.build = value();
     else if (option === '--sim-peer') options.simPeer = resolve(value());
     else if (option === '--sim-runs') options.simRuns = Math.max(1, Number(value()) || 0);
+    else if (option === '--late-ms') options.lateMs = Math.max(0, Number(value()) || 0);
+    else if (option === '--starts') options.starts = Math.max(1, Number(value()) || 0);
     else if (option === '--help') {
       console.log(usage);
       process.exit(0);
     } else throw new Error(`unknown option ${option}\n${usage}`);
   }
-  if (options.only && !['desktop', 'browser', 'idle', 'sim'].includes(options.only)) throw new Error(`--only ${options.only}?\n${usage}`);
+  if (options.only && !['desktop', 'browser', 'idle', 'sim', 'delivery'].includes(options.only)) throw new Error(`--only ${options.only}?\n${usage}`);
   return options;
 }
 
@@ -66,6 +73,9 @@ const medianGoalMs = 2;
 const p90GoalMs = 5;
 const desktopIdleGoal = 1;
 const browserIdleGoal = 2;
+// A first visit sends at most the browser test's budget; the page kept by the offline cache shows
+// its first picture this soon whatever the network does.
+const keptStartGoalMs = 3000;
 // A mean period this close to 19 ticks, with no gap a tick late, is on the tick.
 const periodToleranceTicks = 0.05;
 const shortGameMs = 30_000;
@@ -177,6 +187,13 @@ async function browserGame(launched, page) {
   await page.close();
 }
 
+async function deliveryFigures(launched) {
+  progress('delivery: a first and a later visit with each encoding');
+  results.delivery = await delivery.visits(launched.browser, tools.web);
+  progress(`delivery: ${options.starts} starts from the offline copy on each network`);
+  results.keptStarts = await delivery.keptCopyStarts(launched.browser, tools.web, { lateMs: options.lateMs, runs: options.starts });
+}
+
 async function withBrowser(body) {
   const launched = await browser.launch();
   results.chromium = launched.version;
@@ -273,6 +290,28 @@ function table() {
         `within a tick of the simulator: ${met(same)}`]);
     }
   }
+  if (results.delivery) {
+    const kB = (bytes) => (bytes / bytesPerKB).toFixed(1);
+    for (const encoding of delivery.encodings) {
+      const { visits, bodies } = results.delivery[encoding];
+      const met2 = visits.first.bytes <= budget.firstVisitKB * bytesPerKB && visits.later.bytes <= budget.laterVisitKB * bytesPerKB;
+      add([`first visit with ${encoding === 'br' ? 'brotli' : encoding}, all the server sends until the main menu and the offline copy kept (a later visit)`,
+        `the files' bodies alone ${kB(bodies)} KB`, `${kB(visits.first.bytes)} KB (later ${kB(visits.later.bytes)} KB)`,
+        `≤ ${budget.firstVisitKB} KB (later ≤ ${budget.laterVisitKB} KB): ${met(met2)}`]);
+    }
+    const module = results.delivery.module;
+    add(['korval.wasm as built / sent with gzip / with brotli', '–', `${kB(module.built)} / ${kB(module.gzip)} / ${kB(module.br)} KB`, '–']);
+  }
+  if (results.keptStarts) {
+    const [floor, ...others] = results.keptStarts;
+    const text = ({ name, ms: samples }) => {
+      const s = summary(samples);
+      return { s, text: `${name} ${ms(s.median)} ms (${ms(s.min)}–${ms(s.max)})` };
+    };
+    const slow = others.map(text);
+    add([`start from the offline copy → first picture, median (range) of ${floor.ms.length}, network answering`, text(floor).text,
+      slow.map(({ text: t }) => t).join('; '), `≤ ${keptStartGoalMs} ms: ${met(slow.every(({ s }) => s.max <= keptStartGoalMs))}`]);
+  }
   if (results.simSpeed) {
     const speedText = (samples) => {
       const wall = summary(samples.map((sample) => sample.wallMs));
@@ -311,6 +350,8 @@ try {
     await desktopIdleOnly();
   } else if (options.only === 'sim') {
     await simulatorSpeeds();
+  } else if (options.only === 'delivery') {
+    await withBrowser(deliveryFigures);
   } else {
     await simulatorSpeeds();
     if (options.only !== 'browser') await desktopLatency();
@@ -321,6 +362,7 @@ try {
       await Promise.all([...games, desktopGame()]);
     } else {
       await withBrowser(async (launched, urls) => {
+        if (options.only !== 'browser') await deliveryFigures(launched);
         await browserLatency(launched, urls);
         const page = await browserIdle(launched, urls);
         progress(`games left alone${howLong}, on ${options.only ?? 'both machines'} and the simulator`);

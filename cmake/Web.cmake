@@ -1,6 +1,7 @@
 # The browser: the program and the browser machine compiled to WebAssembly by emscripten
 # (emcmake cmake --preset web). The page is put together in KORVAL_WEB_DIR: korval.js and
-# korval.wasm, every file of the browser machine's page/, and the icons a native build drew.
+# korval.wasm, every file of the browser machine's page/, the icons a native build drew that the
+# page names, and the list of these files that the offline cache checks (version.json).
 
 set(KORVAL_WEB_DIR ${CMAKE_BINARY_DIR}/web CACHE PATH "Where the page is put together")
 set(KORVAL_WEB_ICONS_DIR "" CACHE PATH "The icons/ folder of a native build, copied to the page's icons/ (none when empty)")
@@ -57,9 +58,37 @@ foreach(file IN LISTS korval_page_files)
 endforeach()
 add_custom_target(korval-page ALL DEPENDS ${korval_page_outputs})
 
+# The icons the page's files name, and only those, come with it.
+set(korval_page_icons)
+foreach(file IN LISTS korval_page_files)
+  file(READ ${korval_page_dir}/${file} text)
+  string(REGEX MATCHALL "icons/korval-[0-9]+\\.png" named "${text}")
+  list(APPEND korval_page_icons ${named})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${korval_page_dir}/${file})
+endforeach()
+list(REMOVE_DUPLICATES korval_page_icons)
+
+# The files of one version of the page, which the offline cache keeps together: all but the worker
+# itself, which the browser keeps and renews on its own.
+set(korval_version_files korval.js korval.wasm ${korval_page_files})
+list(REMOVE_ITEM korval_version_files sw.js)
 if(KORVAL_WEB_ICONS_DIR)
+  list(TRANSFORM korval_page_icons REPLACE "^icons/" "" OUTPUT_VARIABLE korval_icon_names)
+  list(JOIN korval_icon_names "," korval_icon_names)
   add_custom_target(korval-page-icons ALL
                     COMMAND ${CMAKE_COMMAND} -DFROM=${KORVAL_WEB_ICONS_DIR} -DTO=${KORVAL_WEB_DIR}/icons
-                            -P ${CMAKE_SOURCE_DIR}/cmake/copy-icons.cmake
+                            -DNAMES=${korval_icon_names} -P ${CMAKE_SOURCE_DIR}/cmake/copy-icons.cmake
                     COMMENT "Copying the icons to the page" VERBATIM)
+  list(APPEND korval_version_files ${korval_page_icons})
+endif()
+
+# The version's list of files (version.json), once every file is in place.
+list(JOIN korval_version_files "," korval_version_list)
+add_custom_target(korval-version ALL
+                  COMMAND ${CMAKE_COMMAND} -DDIR=${KORVAL_WEB_DIR} -DFILES=${korval_version_list}
+                          -P ${CMAKE_SOURCE_DIR}/cmake/web-version.cmake
+                  COMMENT "Listing the page's files" VERBATIM)
+add_dependencies(korval-version korval korval-page)
+if(KORVAL_WEB_ICONS_DIR)
+  add_dependencies(korval-version korval-page-icons)
 endif()

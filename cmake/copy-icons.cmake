@@ -1,7 +1,10 @@
-# Copies the icons a native build drew (korval-<size>.png) from FROM to TO.
-#   cmake -DFROM=build/icons -DTO=build/web/icons -P copy-icons.cmake
-file(GLOB icons "${FROM}/korval-*.png")
-if(NOT icons)
-  message(FATAL_ERROR "No icons in ${FROM}: build the native target korval-icons first (make web does)")
-endif()
-file(COPY ${icons} DESTINATION "${TO}")
+# Copies the icons NAMES (comma-separated, such as korval-32.png,korval-192.png) that a native build
+# drew from FROM to TO.
+#   cmake -DFROM=build/icons -DTO=build/web/icons -DNAMES=korval-32.png -P copy-icons.cmake
+string(REPLACE "," ";" names "${NAMES}")
+foreach(name IN LISTS names)
+  if(NOT EXISTS "${FROM}/${name}")
+    message(FATAL_ERROR "No ${name} in ${FROM}: build the native target korval-icons first (make web does)")
+  endif()
+  file(COPY "${FROM}/${name}" DESTINATION "${TO}")
+endforeach()

@@ -34,12 +34,20 @@ export async function open(browser, url) {
   return page;
 }
 
-// Waits until the program waits for a key with `text` at `row` (1-based) on its screen.
+// Waits until the program waits for a key with `text` at `row` (1-based) on its screen, looking in
+// the page every 100 ms. (The page allows no code made from strings, of which playwright's
+// waitForFunction makes its test at each look.)
 export function waitForScreen(page, row, text) {
-  return page.waitForFunction(([r, t]) => {
-    const status = window.korvalStatus;
-    return status !== undefined && status.waiting && (status.rows[r - 1] || '').includes(t);
-  }, [row, text], { timeout: screenWaitMs, polling: 100 });
+  return page.evaluate(([r, t, most]) => new Promise((resolve, reject) => {
+    const deadline = performance.now() + most;
+    const look = () => {
+      const status = window.korvalStatus;
+      if (status !== undefined && status.waiting && (status.rows[r - 1] || '').includes(t)) resolve();
+      else if (performance.now() > deadline) reject(new Error(`no screen with "${t}" on row ${r} within ${most} ms`));
+      else setTimeout(look, 100);
+    };
+    look();
+  }), [row, text, screenWaitMs]);
 }
 
 export const screens = {

@@ -1,9 +1,11 @@
 // Plays Korval in headless Chromium: serves the built page (build/web) on loopback, drives Debian's
 // Chromium through playwright-core and follows the program through the page's status object and
-// its canvas: by keyboard here, by touch in touch_play.mjs, by gamepad in pad_play.mjs;
-// page_layout.mjs lays the page out on the screens of phones, tablets and a desktop;
-// page_delivery.mjs covers the server, the offline cache and the page's messages when it cannot
-// play.
+// its canvas: by keyboard here, under the page's Content-Security-Policy, by touch in
+// touch_play.mjs, by gamepad in pad_play.mjs; page_layout.mjs lays the page out on the screens of
+// phones, tablets and a desktop; page_delivery.mjs covers the server, the page's loading line and
+// its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
+// table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
+// against the budget; program_ends.mjs the program's ends and the runs that follow them.
 // Usage: node tests/web/browser_test.mjs [DIR]
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
@@ -15,6 +17,8 @@ import { playByTouch } from './touch_play.mjs';
 import { playByPad } from './pad_play.mjs';
 import { layOutPage } from './page_layout.mjs';
 import { deliverPage } from './page_delivery.mjs';
+import { keepOfflineCopy } from './offline_copy.mjs';
+import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
@@ -164,6 +168,31 @@ async function playThroughOn(page, errors) {
 
   await step('the page shows no error', async () => {
     check(errors.length === 0, errors.join('\n'));
+  });
+
+  await step('the page played under its Content-Security-Policy, which refuses inline code, eval, style attributes and other sites', async () => {
+    check((await page.evaluate(() => window.policyViolations)).length === 0, 'a breach of the policy');
+    // Made from a timer, so that nothing runs within playwright's own evaluation, which may.
+    const tried = await page.evaluate(() => new Promise((resolve) => setTimeout(() => {
+      const inline = document.createElement('script');
+      inline.textContent = 'window.inlineRan = true;';
+      document.body.append(inline);
+      let evaluated = false;
+      try {
+        evaluated = eval('true');
+      } catch {
+        // refused
+      }
+      document.getElementById('help').setAttribute('style', 'color: red');
+      const elsewhere = document.createElement('script');
+      elsewhere.src = 'http://localhost:9/elsewhere.js';
+      document.body.append(elsewhere);
+      setTimeout(() => resolve({ inline: window.inlineRan === true, evaluated, styled: getComputedStyle(document.getElementById('help')).color === 'rgb(255, 0, 0)' }), 100);
+    }, 0)));
+    check(!tried.inline && !tried.evaluated && !tried.styled, `the policy let through ${JSON.stringify(tried)}`);
+    await page.waitForFunction(() => window.policyViolations.length >= 4);
+    const refused = (await page.evaluate(() => window.policyViolations)).map((violation) => violation.split(' ')[0]).sort();
+    check(refused.join() === 'script-src,script-src-elem,script-src-elem,style-src-attr', `refused: ${refused}`);
   });
 }
 
@@ -323,7 +352,8 @@ async function chooseOnThePage(browser, url) {
 const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
-for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage, endPrograms]) {
+for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage,
+  keepOfflineCopy, measureFirstVisit, endPrograms]) {
   try {
     await suite(browser, url, pageDirectory);
   } catch {

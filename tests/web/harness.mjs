@@ -41,10 +41,25 @@ export function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 
-// A page in a context of its own (`options` as for browser.newContext), with the page's errors
-// collected in `errors`; `close` closes the context.
+// Every breach of the page's Content-Security-Policy becomes an error on the console (which
+// openPage collects) and an entry of window.policyViolations.
+export function watchPolicy(context) {
+  return context.addInitScript(() => {
+    const violations = [];
+    Object.defineProperty(window, 'policyViolations', { value: violations });
+    document.addEventListener('securitypolicyviolation', (event) => {
+      const violation = `${event.effectiveDirective} refused ${event.blockedURI || 'inline'} (${event.sourceFile}:${event.lineNumber})`;
+      violations.push(violation);
+      console.error(`Content-Security-Policy: ${violation}`);
+    });
+  });
+}
+
+// A page in a context of its own (`options` as for browser.newContext), with the page's errors and
+// breaches of its policy collected in `errors`; `close` closes the context.
 export async function openPage(browser, errors, address, options = { viewport }) {
   const context = await browser.newContext(options);
+  await watchPolicy(context);
   const page = await context.newPage();
   page.on('console', (message) => {
     if (message.type() === 'error') errors.push(`console: ${message.text()}`);
@@ -62,17 +77,15 @@ export function status(page) {
 }
 
 // Waits until the page's status satisfies `condition` (a function of the status, run in the page).
+// The page allows no code made from strings, so the whole test is one function, which playwright
+// compiles once as the wait begins, never at a look.
 export async function waitForStatus(page, description, condition, argument) {
+  // Before the program has shown its first picture there is no status to test.
+  const holds = new Function('value', `try { return (${condition.toString()})(window.korvalStatus, value); } catch { return false; }`);
   try {
     await page.waitForFunction(
-      ([source, value]) => {
-        try {
-          return new Function('status', 'value', `return (${source})(status, value);`)(window.korvalStatus, value);
-        } catch {
-          return false;  // before the program has shown its first picture
-        }
-      },
-      [condition.toString(), argument],
+      holds,
+      argument,
       { timeout: waitMilliseconds, polling: 'raf' },
     );
   } catch (error) {

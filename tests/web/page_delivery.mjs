@@ -2,14 +2,14 @@
 // and the offline cache that plays it with no network after one visit.
 
 import { execFile } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { request } from 'node:http';
-import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { servePage } from '../../src/machines/browser/serve.mjs';
-import { check, openPage, step, viewport, waitForScreen } from './harness.mjs';
+import { serveWithFaults } from './fault_server.mjs';
+import { check, status, step, viewport, waitForScreen } from './harness.mjs';
 
 function fetchRaw(url, path, { method = 'GET', headers = {} } = {}) {
   return new Promise((resolve, reject) => {
@@ -144,38 +144,61 @@ async function serveFiles(url, directory) {
 async function failureShown(page) {
   const alert = page.getByRole('alert');
   await alert.waitFor({ state: 'visible' });
+  const button = page.locator('#again');
   return {
     kind: await alert.getAttribute('data-failure'),
     text: await alert.innerText(),
-    again: await page.getByRole('button', { name: 'Opnieuw beginnen' }).isVisible(),
+    button: (await button.isVisible()) ? await button.innerText() : null,
     choices: await page.locator('#tools').isVisible(),
   };
 }
 
-async function showFailures(browser, url) {
+// The message `failure` names ({kind, words, button}) shows, with its words in Dutch and English.
+function checkMessage(shown, failure) {
+  check(shown.kind === failure.kind, `the message for ${shown.kind}: ${shown.text}`);
+  for (const words of failure.words) check(shown.text.includes(words), `"${words}" is not in: ${shown.text}`);
+  const button = failure.button && `${failure.button[0]} · ${failure.button[1]}`;
+  check(shown.button === button, `the message's button: ${shown.button}`);
+}
+
+const tryAgain = ['Opnieuw proberen', 'Try again'];
+const startAgain = ['Opnieuw beginnen', 'Start again'];
+
+async function showFailures(browser, url, pageDirectory) {
   const failures = [
     {
       name: 'without WebAssembly',
       prepare: (context) => context.addInitScript(() => { delete window.WebAssembly; }),
       kind: 'wasm',
       words: ['WebAssembly ontbreekt', 'has no WebAssembly'],
-      again: false,
+      button: null,
       choices: false,
     },
     {
       name: 'when korval.wasm does not load',
       missing: 'korval.wasm',
+      answer: { status: 404, body: '' },
       kind: 'load',
       words: ['kon niet geladen worden', 'could not be loaded'],
-      again: true,
+      button: tryAgain,
+      choices: false,
+    },
+    {
+      name: 'when korval.wasm comes back as the host\'s own page (200 text/html)',
+      missing: 'korval.wasm',
+      answer: { status: 200, contentType: 'text/html; charset=utf-8', body: readFileSync(join(pageDirectory, 'index.html')) },
+      kind: 'load',
+      words: ['kon niet geladen worden', 'could not be loaded'],
+      button: tryAgain,
       choices: false,
     },
     {
       name: 'when korval.js does not load',
       missing: 'korval.js',
+      answer: { status: 404, body: '' },
       kind: 'load',
       words: ['kon niet geladen worden', 'could not be loaded'],
-      again: true,
+      button: tryAgain,
       choices: false,
     },
     {
@@ -186,7 +209,7 @@ async function showFailures(browser, url) {
       }),
       kind: 'error',
       words: ['door een fout gestopt', 'stopped on an error'],
-      again: true,
+      button: startAgain,
       choices: true,
     },
   ];
@@ -196,7 +219,7 @@ async function showFailures(browser, url) {
       try {
         await failure.prepare?.(context);
         const missing = failure.missing && `**/${failure.missing}`;
-        if (missing) await context.route(missing, (route) => route.fulfill({ status: 404, body: '' }));
+        if (missing) await context.route(missing, (route) => route.fulfill(failure.answer));
         const page = await context.newPage();
         await page.goto(url);
         if (failure.play) {
@@ -204,14 +227,13 @@ async function showFailures(browser, url) {
           await failure.play(page);
         }
         const shown = await failureShown(page);
-        check(shown.kind === failure.kind, `the message for ${shown.kind}: ${shown.text}`);
-        for (const words of failure.words) check(shown.text.includes(words), `"${words}" is not in: ${shown.text}`);
-        check(shown.again === failure.again, `a button to start again: ${shown.again}`);
+        checkMessage(shown, failure);
         // The choices of screen and phosphor are the program's: none without it.
         check(shown.choices === failure.choices, `the choices shown: ${shown.choices}`);
-        if (failure.again) {
+        check(!(await page.locator('#loading').isVisible()), 'the loading line stays with the message');
+        if (failure.button) {
           if (missing) await context.unroute(missing);
-          await Promise.all([page.waitForNavigation(), page.getByRole('button', { name: 'Opnieuw beginnen' }).click()]);
+          await Promise.all([page.waitForNavigation(), page.getByRole('button', { name: failure.button[0] }).click()]);
           await waitForScreen(page, 'the main menu after starting again', 20, 'MAAK UW KEUZE');
         }
       } finally {
@@ -221,76 +243,127 @@ async function showFailures(browser, url) {
   }
 }
 
-function stopServing(server) {
-  server.closeAllConnections();
-  return new Promise((resolve) => server.close(resolve));
+// How long the page waits, with nothing new of the program, before it says that the download
+// stands still.
+const stallMilliseconds = 15_000;
+
+// While korval.wasm comes, the page says how much has; a download that stands still for the
+// page's time gets a message, which goes when the download goes on, and whose button tries again.
+async function followTheDownload(browser, server, pageDirectory) {
+  const moduleFile = 'korval.wasm';
+  const module = readFileSync(join(pageDirectory, moduleFile));
+  const part = 30_000;
+  const kilobytes = (bytes) => Math.round(bytes / 1000);
+  const stalls = [
+    {
+      name: 'the download goes on',
+      goOn: async () => server.release(),
+    },
+    {
+      name: 'the player tries again',
+      goOn: async (page) => {
+        server.setFault(null);
+        await Promise.all([page.waitForNavigation(), page.getByRole('button', { name: tryAgain[0] }).click()]);
+        server.release();
+      },
+    },
+  ];
+  for (const { name, goOn } of stalls) {
+    await step(`while korval.wasm comes the page shows how much has; a download that stands still ${stallMilliseconds / 1000} s gets a message, which goes when ${name}`, async () => {
+      const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+      server.setFault((path) => path === moduleFile && { type: 'application/wasm', body: module, cut: part, then: 'stall' });
+      try {
+        await context.clock.install();
+        const page = await context.newPage();
+        await page.goto(server.url);
+        const line = page.locator('#loading');
+        const words = [`${kilobytes(part)} van ${kilobytes(module.length)} kB`, `${kilobytes(part)} of ${kilobytes(module.length)} kB`];
+        await page.waitForFunction((expected) => expected.every((text) => document.getElementById('loading').innerText.includes(text)), words);
+        check(await line.isVisible() && !(await page.getByRole('alert').isVisible()), 'the loading line is not alone');
+        await context.clock.fastForward(stallMilliseconds - 1000);
+        check(!(await page.getByRole('alert').isVisible()), 'the message came before its time');
+        await context.clock.fastForward(1000);
+        const shown = await failureShown(page);
+        checkMessage(shown, { kind: 'stalled', words: ['laadt niet verder', 'stopped loading'], button: tryAgain });
+        await goOn(page);
+        await waitForScreen(page, 'the main menu once the download went on', 20, 'MAAK UW KEUZE');
+        check(!(await page.getByRole('alert').isVisible()) && !(await line.isVisible()), 'the message or the loading line stays');
+      } finally {
+        server.setFault(null);
+        server.release();
+        await context.close();
+      }
+    });
+  }
 }
 
-// What the offline cache keeps: the names of its versions and the title of the kept page.
-function keptVersions(page) {
-  return page.evaluate(async () => {
-    const names = (await caches.keys()).filter((name) => name.startsWith('korval-'));
-    const kept = await (await caches.open(names[names.length - 1])).match('./');
-    return { names, title: (await kept.text()).match(/<title>(.*)<\/title>/)[1] };
-  });
-}
-
-async function playOffline(browser, pageDirectory) {
-  // A copy of the page, to be changed into a new version.
-  const directory = mkdtempSync(join(tmpdir(), 'korval-page-'));
-  cpSync(pageDirectory, directory, { recursive: true });
-  let { server, url } = await servePage(directory);
-  const port = Number(new URL(url).port);
-  const context = await browser.newContext({ viewport });
-  try {
-    const page = await context.newPage();
-
-    await step('after one visit the page plays with no network', async () => {
-      await page.goto(url);
-      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-        if (!navigator.serviceWorker.controller) {
-          await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
-        }
-      });
-      await stopServing(server);
-      await context.setOffline(true);
-      await page.reload();
-      await waitForScreen(page, 'the main menu with no network', 20, 'MAAK UW KEUZE');
+// Errors of other scripts on the page (what a browser's extension or a host puts in) leave the
+// program playing, with no message: only the program's own failures have one.
+async function playOnThroughForeignErrors(browser, server) {
+  const foreign = [
+    {
+      name: 'a script put into the page that throws in a timer',
+      script: () => setInterval(() => { throw new Error('a timer of another script'); }, 100),
+    },
+    {
+      name: 'a script put into the page that throws at every key',
+      script: () => window.addEventListener('keydown', () => { throw new Error('a key handler of another script'); }),
+    },
+    {
+      name: 'a script put into the page whose promises fail unhandled',
+      script: () => setInterval(() => { Promise.reject(new Error('a promise of another script')); }, 100),
+    },
+    {
+      name: 'a script of the page\'s own site that is not the program\'s',
+      file: 'elsewhere.js',
+      script: () => document.addEventListener('DOMContentLoaded', () => {
+        const script = document.createElement('script');
+        script.src = 'elsewhere.js';
+        document.head.append(script);
+      }),
+      body: 'setInterval(function () { throw new Error("the site\'s other script"); }, 100);',
+    },
+  ];
+  for (const { name, script, file, body } of foreign) {
+    await step(`${name} leaves the program playing, with no message`, async () => {
+      const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+      server.setFault((path) => path === file && { type: 'text/javascript; charset=utf-8', body });
+      try {
+        await context.addInitScript(script);
+        const page = await context.newPage();
+        const thrown = [];
+        page.on('pageerror', (error) => thrown.push(error.message));
+        await page.goto(server.url);
+        await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+        await page.keyboard.press('2');
+        await waitForScreen(page, 'the instructions', 4, 'INSTRUKTIES');
+        await page.keyboard.press('Escape');
+        await waitForScreen(page, 'the main menu again', 15, '1. Plaatsenspel spelen');
+        check(thrown.length > 0, 'the other script threw nothing');
+        check(!(await page.getByRole('alert').isVisible()), `a message for: ${thrown[0]}`);
+        check(!(await status(page)).ended, 'the program ended');
+      } finally {
+        server.setFault(null);
+        await context.close();
+      }
     });
-
-    await step('a new version of the page replaces the kept one whole, and plays offline in its turn', async () => {
-      const index = join(directory, 'index.html');
-      writeFileSync(index, readFileSync(index, 'utf8').replace('<title>Korval</title>', '<title>Korval 2</title>'));
-      ({ server } = await servePage(directory, port));
-      await context.setOffline(false);
-      await page.reload();
-      await waitForScreen(page, 'the main menu of the new version', 20, 'MAAK UW KEUZE');
-      check(await page.title() === 'Korval 2', `the page shown is "${await page.title()}"`);
-      const kept = await keptVersions(page);
-      check(kept.names.length === 1 && kept.title === 'Korval 2', `kept ${JSON.stringify(kept)}`);
-      await stopServing(server);
-      await context.setOffline(true);
-      await page.reload();
-      await waitForScreen(page, 'the new version\'s main menu with no network', 20, 'MAAK UW KEUZE');
-      check(await page.title() === 'Korval 2', `offline the page shown is "${await page.title()}"`);
-    });
-  } finally {
-    await context.close();
-    if (server.listening) await stopServing(server);
-    rmSync(directory, { recursive: true, force: true });
   }
 }
 
 export async function deliverPage(browser, url, pageDirectory) {
+  const server = await serveWithFaults(pageDirectory);
   let failed = null;
-  for (const suite of [() => serveFiles(url, pageDirectory), () => answerFaults(url, pageDirectory), () => showFailures(browser, url), () => playOffline(browser, pageDirectory)]) {
-    try {
-      await suite();
-    } catch (error) {
-      failed = failed ?? error;
+  try {
+    for (const suite of [() => serveFiles(url, pageDirectory), () => answerFaults(url, pageDirectory), () => showFailures(browser, url, pageDirectory),
+      () => followTheDownload(browser, server, pageDirectory), () => playOnThroughForeignErrors(browser, server)]) {
+      try {
+        await suite();
+      } catch (error) {
+        failed = failed ?? error;
+      }
     }
+  } finally {
+    await server.close();
   }
   if (failed) throw failed;
 }

@@ -38,10 +38,10 @@ const allowedMethods = ['GET', 'HEAD'];
 const revalidated = 'no-cache';
 const usageStatus = 2;
 
-function acceptedEncoder(request, file) {
+function acceptedEncoder(request, file, offered) {
   if (uncompressed.has(extname(file))) return null;
   const accepted = (request.headers['accept-encoding'] ?? '').split(',').map((part) => part.trim().split(';')[0]);
-  return encoders.find(({ name }) => accepted.includes(name)) ?? null;
+  return offered.find(({ name }) => accepted.includes(name)) ?? null;
 }
 
 // Whether the browser's If-None-Match names the tag: "*" names any, and a weak tag (W/"...")
@@ -66,8 +66,10 @@ function fileFor(root, url) {
 }
 
 // Starts serving `directory`; resolves to the server, its address and how many compressions it
-// has made, or rejects when the folder is missing or the port cannot be had.
-export async function servePage(directory, port = 0) {
+// has made, or rejects when the folder is missing or the port cannot be had. `encodings` names
+// the compressions it offers (as a host that has only gzip: ['gzip']).
+export async function servePage(directory, port = 0, { encodings = encoders.map(({ name }) => name) } = {}) {
+  const offered = encoders.filter(({ name }) => encodings.includes(name));
   const root = resolve(directory);
   const folder = await stat(root).catch(() => null);
   if (!folder?.isDirectory()) throw new Error(`no folder ${directory} to serve (make web builds build/web)`);
@@ -119,7 +121,7 @@ export async function servePage(directory, port = 0) {
     let body;
     try {
       version = await versionOf(file);
-      encoder = acceptedEncoder(request, file);
+      encoder = acceptedEncoder(request, file, offered);
       body = encoder ? await encoded(version, encoder) : version.body;
     } catch {
       response.writeHead(404).end();
