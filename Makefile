@@ -7,7 +7,7 @@ TEST_SETTINGS := -DKORVAL_TESTS=ON -DKORVAL_WERROR=ON
 
 # One step at a time: each builds with JOBS jobs, and several share build/.
 .NOTPARALLEL:
-.PHONY: all build run test test-plain test-sanitize test-clang test-fuzz test-web web icons serve clean install package fuzz soak dist bench
+.PHONY: all build run test test-format test-plain test-sanitize test-clang test-fuzz test-web web icons serve clean install package fuzz soak dist bench
 
 all: build
 
@@ -21,9 +21,13 @@ run: build/CMakeCache.txt
 	cmake --build --preset default -j $(JOBS) --target korval
 	build/korval $(ARGS)
 
-# GCC as configured (build/), GCC under the sanitizers, clang, the fuzz targets over their seeds,
-# and the page in Chromium.
-test: test-plain test-sanitize test-clang test-fuzz test-web
+# The sources' layout, GCC as configured (build/), GCC under the sanitizers, clang, the fuzz
+# targets over their seeds, and the page in Chromium.
+test: test-format test-plain test-sanitize test-clang test-fuzz test-web
+
+# The C++ and C sources as .clang-format lays them out (scripts/check-format --fix lays them out).
+test-format:
+	scripts/check-format
 
 test-plain:
 	cmake --preset default $(TEST_SETTINGS) >/dev/null

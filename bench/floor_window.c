@@ -12,7 +12,7 @@ enum { square = 24, step = 6 };
 
 static SDL_Window* window;
 static int square_x, square_y;
-static int whole_picture;  /* which of two whole pictures is shown */
+static int whole_picture; /* which of two whole pictures is shown */
 
 static Uint32 colour(SDL_Surface* surface, int lit) {
     return lit ? SDL_MapRGB(surface->format, 255, 255, 255) : SDL_MapRGB(surface->format, 0, 0, 0);
@@ -53,10 +53,18 @@ static void move_square(int dx, int dy) {
 
 static void answer(SDL_Keycode key) {
     switch (key) {
-        case SDLK_LEFT: move_square(-step, 0); break;
-        case SDLK_RIGHT: move_square(step, 0); break;
-        case SDLK_UP: move_square(0, -step); break;
-        case SDLK_DOWN: move_square(0, step); break;
+        case SDLK_LEFT:
+            move_square(-step, 0);
+            break;
+        case SDLK_RIGHT:
+            move_square(step, 0);
+            break;
+        case SDLK_UP:
+            move_square(0, -step);
+            break;
+        case SDLK_DOWN:
+            move_square(0, step);
+            break;
         default:
             whole_picture = !whole_picture;
             show_whole();
@@ -84,8 +92,8 @@ int main(int argc, char** argv) {
         width = atoi(argv[1]);
         height = atoi(argv[2]);
     }
-    window = SDL_CreateWindow("Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              SDL_WINDOW_RESIZABLE);
+    window =
+        SDL_CreateWindow("Floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_RESIZABLE);
     if (window == NULL) return 1;
     /* Where Korval's cross starts: a quarter across, a quarter down. */
     square_x = width / 4;

@@ -142,7 +142,7 @@ static int take_command(void) {
         used -= (size_t)(end + 1 - line);
         memmove(line, end + 1, used);
     }
-    if (used == sizeof line - 1) used = 0;  /* a line too long for any command */
+    if (used == sizeof line - 1) used = 0; /* a line too long for any command */
     return 1;
 }
 

@@ -18,7 +18,7 @@ namespace {
 using korval::DisplaySurface;
 
 constexpr korval::DisplayMode displayModes[] = {korval::DisplayMode::text, korval::DisplayMode::graphics640x200,
-                                               korval::DisplayMode::graphics720x348};
+                                                korval::DisplayMode::graphics720x348};
 constexpr std::size_t numberBytes = sizeof(double);
 
 void require(bool holds) {
@@ -57,7 +57,8 @@ void checkCursor(const DisplaySurface& display) {
 }
 
 void checkPixels(const DisplaySurface& display) {
-    require(display.pixels.size() == static_cast<std::size_t>(display.width) * static_cast<std::size_t>(display.height));
+    require(display.pixels.size() ==
+            static_cast<std::size_t>(display.width) * static_cast<std::size_t>(display.height));
     for (const std::uint8_t pixel : display.pixels) require(pixel <= 1);
 }
 
@@ -88,7 +89,8 @@ void writeAndCheck(korval::Screen& screen, std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes bytes(data, size);
-    korval::SimMachine machine(korval::SimSettings{.graphicsModes = {korval::DisplayMode::graphics640x200, korval::DisplayMode::graphics720x348}});
+    korval::SimMachine machine(korval::SimSettings{
+        .graphicsModes = {korval::DisplayMode::graphics640x200, korval::DisplayMode::graphics720x348}});
     korval::Screen screen(machine.pc());
     screen.setDisplayMode(displayModes[bytes.next() % std::size(displayModes)]);
     while (!bytes.empty()) {
@@ -107,7 +109,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 const std::string format = bytes.text(bytes.next() % 32);
                 const double n = bytes.number();
                 const std::size_t firstPlace = format.find('#');
-                const bool wellFormed = firstPlace != std::string::npos && format.find_first_not_of('#', firstPlace) == std::string::npos;
+                const bool wellFormed =
+                    firstPlace != std::string::npos && format.find_first_not_of('#', firstPlace) == std::string::npos;
                 require(failsWithCode5([&] { screen.writeNumberField(format, n); }) != wellFormed);
                 break;
             }

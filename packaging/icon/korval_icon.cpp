@@ -103,7 +103,8 @@ Mask largestFigure(const Picture& picture) {
     }
     Mask mask(picture.lit.size(), 0);
     if (figureSizes.empty()) return mask;
-    const auto largest = static_cast<int>(std::distance(figureSizes.begin(), std::max_element(figureSizes.begin(), figureSizes.end())));
+    const auto largest =
+        static_cast<int>(std::distance(figureSizes.begin(), std::max_element(figureSizes.begin(), figureSizes.end())));
     for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = figureOf[i] == largest;
     return mask;
 }
@@ -150,7 +151,8 @@ Mask filledCountry(const Mask& outline, int width, const Box& box) {
     }
     Mask country(static_cast<std::size_t>(box.width() * box.height()), 0);
     for (int y = 0; y < box.height(); ++y) {
-        for (int x = 0; x < box.width(); ++x) country[static_cast<std::size_t>(y * box.width() + x)] = !outside[at(x + 1, y + 1)];
+        for (int x = 0; x < box.width(); ++x)
+            country[static_cast<std::size_t>(y * box.width() + x)] = !outside[at(x + 1, y + 1)];
     }
     return country;
 }
@@ -194,7 +196,8 @@ std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double p
             }
             const auto mix = [&](std::uint8_t litPart, std::uint8_t darkPart) {
                 if (covered == 0) return std::uint8_t{0};
-                return static_cast<std::uint8_t>((litPart * litSamples + darkPart * (covered - litSamples) + covered / 2) / covered);
+                return static_cast<std::uint8_t>(
+                    (litPart * litSamples + darkPart * (covered - litSamples) + covered / 2) / covered);
             };
             std::uint8_t* pixel = &pixels[static_cast<std::size_t>((py * size + px) * channels)];
             pixel[0] = mix(litGrey, screenBlackGrey);
@@ -235,7 +238,8 @@ int makeIcon(const std::string& framePath, const std::string& iconPath, int size
         std::cerr << "korval-icon: " << framePath << " shows no outline\n";
         return failureStatus;
     }
-    const double pixelAspect = (static_cast<double>(shownHeight) / frame->height) / (static_cast<double>(shownWidth) / frame->width);
+    const double pixelAspect =
+        (static_cast<double>(shownHeight) / frame->height) / (static_cast<double>(shownWidth) / frame->width);
     const std::string png = pngOf(drawIcon(filledCountry(outline, frame->width, box), box, pixelAspect, size), size);
     std::ofstream out(iconPath, std::ios::binary | std::ios::trunc);
     out.write(png.data(), static_cast<std::streamsize>(png.size()));

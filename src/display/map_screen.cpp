@@ -18,7 +18,8 @@ constexpr WorldPoint promptFrameCorner2{365, 5000};
 
 void drawOutline(Program& program) {
     const BorderTable& border = program.state.border;
-    for (int i = 2; i <= borderPointCount; ++i) program.screen.drawLine(worldPoint(border[i - 1]), worldPoint(border[i]));
+    for (int i = 2; i <= borderPointCount; ++i)
+        program.screen.drawLine(worldPoint(border[i - 1]), worldPoint(border[i]));
 }
 }  // namespace
 

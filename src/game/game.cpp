@@ -72,7 +72,8 @@ bool isGameOver(const ProgramState& state) { return state.returnToMenu == 1 || s
 
 void takeStep(Program& program, const std::string& key, const Arrow& arrow) {
     auto& state = program.state;
-    const bool quick = key == state.lastKey && secondsApart(program.clock.clockSeconds(), state.markTime) < quickRepeatSeconds;
+    const bool quick =
+        key == state.lastKey && secondsApart(program.clock.clockSeconds(), state.markTime) < quickRepeatSeconds;
     const int size = quick ? quickStep : singleStep;
     state.stepX = toInt16(arrow.directionX * size);
     state.stepY = toInt16(arrow.directionY * size);

@@ -83,7 +83,8 @@ void chooseTarget(Program& program) {
 
 bool isOnTarget(const Program& program) {
     const auto& state = program.state;
-    return distance(state.cursorX, state.targetX) < foundAcross && distance(state.cursorY, state.targetY) < foundUpOrDown;
+    return distance(state.cursorX, state.targetX) < foundAcross &&
+           distance(state.cursorY, state.targetY) < foundUpOrDown;
 }
 
 void celebrateFind(Program& program) {

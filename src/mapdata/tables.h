@@ -17,7 +17,9 @@ struct MapCoord {
 };
 
 // A map position is drawn in the map's window at its coordinates as they stand.
-inline WorldPoint worldPoint(MapCoord position) { return {static_cast<double>(position.x), static_cast<double>(position.y)}; }
+inline WorldPoint worldPoint(MapCoord position) {
+    return {static_cast<double>(position.x), static_cast<double>(position.y)};
+}
 
 struct Town {
     std::string name;

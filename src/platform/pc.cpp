@@ -95,9 +95,7 @@ bool Pc::answering() {
     return quietPolls_ < quietPollsBeforeIdle;
 }
 
-bool Pc::pictureChanged() const {
-    return display_ != nullptr && (!shownOnce_ || display_->changes != changesShown_);
-}
+bool Pc::pictureChanged() const { return display_ != nullptr && (!shownOnce_ || display_->changes != changesShown_); }
 
 std::optional<double> Pc::nextShowTime() const {
     if (!pictureChanged()) return std::nullopt;

@@ -44,7 +44,8 @@ ScreenPicture ScreenPainter::paint(const DisplaySurface& display, CellFont textF
     const auto pitch = static_cast<std::size_t>(width);
     for (int row = 0; row < textRows; ++row) {
         for (int column = 0; column < textColumns; ++column) {
-            const auto code = static_cast<unsigned char>(display.textCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
+            const auto code = static_cast<unsigned char>(
+                display.textCells[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)]);
             std::uint8_t* cellTopLeft = text_.data() + static_cast<std::size_t>(row * cell.height) * pitch +
                                         static_cast<std::size_t>(column * cell.width);
             paintGlyph(textFont, code, cellTopLeft, pitch, cell.height);

@@ -20,7 +20,7 @@ void forEachEllipsePixel(long long cx, long long cy, long long a, long long b, P
     const double b2 = static_cast<double>(b) * static_cast<double>(b);
     long long x = 0;
     long long y = b;
-    double stepX = 0;                             // 2 b² x
+    double stepX = 0;  // 2 b² x
     double stepY = 2 * a2 * static_cast<double>(y);  // 2 a² y
     // Where the outline is flatter than 45 degrees: x moves on at every step.
     double decision = b2 - a2 * static_cast<double>(b) + a2 / 4;

@@ -49,7 +49,8 @@ private:
     }
 
     void light(int x, int y) {
-        surface_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_.width) + static_cast<std::size_t>(x)] = 1;
+        surface_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(surface_.width) +
+                        static_cast<std::size_t>(x)] = 1;
     }
 
     DisplaySurface& surface_;

@@ -65,7 +65,8 @@ void setSpriteByte(SpriteImage& image, std::size_t index, std::uint8_t value) {
 }
 
 bool spriteBit(const SpriteImage& image, int x, int y) {
-    const std::size_t index = static_cast<std::size_t>(y) * spriteRowBytes(image.width()) + static_cast<std::size_t>(x / bitsPerByte);
+    const std::size_t index =
+        static_cast<std::size_t>(y) * spriteRowBytes(image.width()) + static_cast<std::size_t>(x / bitsPerByte);
     return (spriteByte(image, index) >> (bitsPerByte - 1 - x % bitsPerByte)) & 1;
 }
 
@@ -176,7 +177,8 @@ void Screen::setCursorVisible(bool visible) {
 
 void Screen::writeText(std::string_view text) {
     const int restOfRow = std::max(0, textColumns - display_.cursorColumn + 1);
-    if (text.size() > static_cast<std::size_t>(restOfRow) && text.size() <= static_cast<std::size_t>(textColumns)) lineEnd();
+    if (text.size() > static_cast<std::size_t>(restOfRow) && text.size() <= static_cast<std::size_t>(textColumns))
+        lineEnd();
     if (!text.empty() && display_.cursorColumn > textColumns) lineEnd();
     const int firstRow = display_.cursorRow;
     const int firstColumn = display_.cursorColumn;
@@ -200,7 +202,8 @@ void Screen::drawGlyph(int row, int column, char c) {
     const int left = (column - 1) * info.cellWidth;
     const int top = (row - 1) * info.cellHeight;
     const auto pitch = static_cast<std::size_t>(display_.width);
-    std::uint8_t* cellTopLeft = display_.pixels.data() + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
+    std::uint8_t* cellTopLeft =
+        display_.pixels.data() + static_cast<std::size_t>(top) * pitch + static_cast<std::size_t>(left);
     paintGlyph(info.font, static_cast<unsigned char>(c), cellTopLeft, pitch, display_.height - top);
 }
 
@@ -225,10 +228,13 @@ void Screen::scrollTextUp() {
     std::copy(cells.begin() + 1, cells.begin() + lastScrollingRow, cells.begin());
     cells[lastScrollingRow - 1].fill(blank);
     if (!isGraphics()) return;
-    const auto rowPixels = static_cast<std::size_t>(graphicsModeInfo(display_.mode).cellHeight) * static_cast<std::size_t>(display_.width);
+    const auto rowPixels =
+        static_cast<std::size_t>(graphicsModeInfo(display_.mode).cellHeight) * static_cast<std::size_t>(display_.width);
     const auto scrolled = display_.pixels.begin();
-    std::copy(scrolled + static_cast<std::ptrdiff_t>(rowPixels), scrolled + static_cast<std::ptrdiff_t>(rowPixels * lastScrollingRow), scrolled);
-    std::fill(scrolled + static_cast<std::ptrdiff_t>(rowPixels * (lastScrollingRow - 1)), scrolled + static_cast<std::ptrdiff_t>(rowPixels * lastScrollingRow), 0);
+    std::copy(scrolled + static_cast<std::ptrdiff_t>(rowPixels),
+              scrolled + static_cast<std::ptrdiff_t>(rowPixels * lastScrollingRow), scrolled);
+    std::fill(scrolled + static_cast<std::ptrdiff_t>(rowPixels * (lastScrollingRow - 1)),
+              scrolled + static_cast<std::ptrdiff_t>(rowPixels * lastScrollingRow), 0);
 }
 
 void Screen::writeNumberField(std::string_view format, double n) {
@@ -278,15 +284,20 @@ long long Screen::pixelY(double y) const {
 
 PixelPoint Screen::toPixel(WorldPoint p) const { return {pixelX(p.x), pixelY(p.y)}; }
 
-bool Screen::isOnScreen(PixelPoint p) const { return p.x >= 0 && p.y >= 0 && p.x < display_.width && p.y < display_.height; }
+bool Screen::isOnScreen(PixelPoint p) const {
+    return p.x >= 0 && p.y >= 0 && p.x < display_.width && p.y < display_.height;
+}
 
 void Screen::setPixel(long long x, long long y, int colour) {
     if (!isOnScreen({x, y})) return;
-    display_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(display_.width) + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(colour);
+    display_
+        .pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(display_.width) + static_cast<std::size_t>(x)] =
+        static_cast<std::uint8_t>(colour);
 }
 
 void Screen::plotLine(PixelPoint from, PixelPoint to, int colour) {
-    forEachLinePixelOnScreen(from, to, display_.width, display_.height, [&](long long x, long long y) { setPixel(x, y, colour); });
+    forEachLinePixelOnScreen(from, to, display_.width, display_.height,
+                             [&](long long x, long long y) { setPixel(x, y, colour); });
 }
 
 // The rectangle between the corners, both included, as far as it lies on the screen.
@@ -335,7 +346,8 @@ void Screen::drawCircle(WorldPoint centre, double radius) {
     const double across = radius * (window_.set ? window_.scaleX : 1.0);
     const double upAndDown = across * graphicsModeInfo(display_.mode).circleAspect;
     const PixelPoint c = toPixel(centre);
-    forEachEllipsePixel(c.x, c.y, toPixelCoordinate(across), toPixelCoordinate(upAndDown), [&](long long x, long long y) { setPixel(x, y, 1); });
+    forEachEllipsePixel(c.x, c.y, toPixelCoordinate(across), toPixelCoordinate(upAndDown),
+                        [&](long long x, long long y) { setPixel(x, y, 1); });
     ++display_.changes;
 }
 
@@ -382,7 +394,8 @@ void Screen::putImage(WorldPoint topLeft, const SpriteImage& image) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             if (!spriteBit(image, x, y)) continue;
-            auto& pixel = display_.pixels[static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(display_.width) + static_cast<std::size_t>(p.x + x)];
+            auto& pixel = display_.pixels[static_cast<std::size_t>(p.y + y) * static_cast<std::size_t>(display_.width) +
+                                          static_cast<std::size_t>(p.x + x)];
             pixel ^= 1;
         }
     }

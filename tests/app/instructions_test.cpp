@@ -76,7 +76,9 @@ TEST_P(InstructionsRuleTest, DrawsTwoOnePixelRulesInTheRowsWithoutText) {
         for (long long x = 0; x < s.width; ++x) {
             if (!s.pixel(static_cast<int>(x), static_cast<int>(y))) continue;
             const auto cell = sim.cellOf(x, y);
-            if (instructionRows[static_cast<std::size_t>(cell.row - 1)][static_cast<std::size_t>(cell.column - 1)] != ' ') continue;
+            if (instructionRows[static_cast<std::size_t>(cell.row - 1)][static_cast<std::size_t>(cell.column - 1)] !=
+                ' ')
+                continue;
             if (rules.empty() || rules.back().y != y || rules.back().right != x - 1) {
                 rules.push_back({y, x, x});
             } else {
@@ -92,7 +94,8 @@ TEST_P(InstructionsRuleTest, DrawsTwoOnePixelRulesInTheRowsWithoutText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, InstructionsRuleTest,
-                         ::testing::Values(RuleCase{mode720x348, {23, 6, 714}, {326, 6, 714}}, RuleCase{mode640x200, {13, 5, 635}, {187, 5, 635}}),
+                         ::testing::Values(RuleCase{mode720x348, {23, 6, 714}, {326, 6, 714}},
+                                           RuleCase{mode640x200, {13, 5, 635}, {187, 5, 635}}),
                          [](const auto& p) { return modeName(p.param.mode); });
 
 TEST_P(InstructionsTest, OnlyEscapeLeavesEveryOtherKeyBeeps) {
@@ -118,7 +121,8 @@ TEST_P(InstructionsTest, DiscardsAnEscapeTypedAheadWithoutABeep) {
     EXPECT_TRUE(sim.tones().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, InstructionsTest, ::testing::ValuesIn(bothGraphicsModes), [](const auto& p) { return modeName(p.param); });
+INSTANTIATE_TEST_SUITE_P(BothModes, InstructionsTest, ::testing::ValuesIn(bothGraphicsModes),
+                         [](const auto& p) { return modeName(p.param); });
 
 }  // namespace
 }  // namespace korval

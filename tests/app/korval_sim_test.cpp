@@ -36,7 +36,8 @@ SimResult runSim(const std::string& options, const std::string& commands, const 
     const char* sim = std::getenv("KORVAL_SIM");
     if (sim == nullptr) ADD_FAILURE() << "KORVAL_SIM is not set";
     if (sim == nullptr) return {};
-    const std::string base = ::testing::TempDir() + "korval_sim_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string base =
+        ::testing::TempDir() + "korval_sim_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::ofstream(base + ".in") << commands;
     std::ofstream(base + ".out").close();
     const std::string input = redirection.input.empty() ? base + ".in" : redirection.input;
@@ -59,11 +60,13 @@ TEST(KorvalSim, WithoutGraphicsTheProgramSaysSoAndEndsWithStatusOne) {
     EXPECT_EQ(result.exitStatus, 0);
     ASSERT_EQ(result.replies.size(), 4u);
     EXPECT_TRUE(contains(result.replies[0], R"("ok":true,)")) << result.replies[0];
-    EXPECT_TRUE(contains(result.replies[0], R"("row":1,"col":1,"text":"Grafische kaart niet gevonden"})")) << result.replies[0];
+    EXPECT_TRUE(contains(result.replies[0], R"("row":1,"col":1,"text":"Grafische kaart niet gevonden"})"))
+        << result.replies[0];
     EXPECT_TRUE(contains(result.replies[1], R"("mode":0,)")) << result.replies[1];
     EXPECT_FALSE(contains(result.replies[1], "ended")) << result.replies[1];
     EXPECT_TRUE(contains(result.replies[2], R"(,"ended":true,"exit":1})")) << result.replies[2];
-    EXPECT_TRUE(contains(result.replies[3], R"({"ok":true,"rows":["Grafische kaart niet gevonden   )")) << result.replies[3];
+    EXPECT_TRUE(contains(result.replies[3], R"({"ok":true,"rows":["Grafische kaart niet gevonden   )"))
+        << result.replies[3];
 }
 
 TEST(KorvalSim, TheTitleScreenInEachDisplay) {
@@ -72,12 +75,15 @@ TEST(KorvalSim, TheTitleScreenInEachDisplay) {
         int mode;
         std::string size;
     };
-    for (const auto& c : {Case{"", 3, "720 348"}, Case{"--screen 640x200", 2, "640 200"}, Case{"--screen 720x348 --clock 0 --poll-us 50", 3, "720 348"}}) {
+    for (const auto& c : {Case{"", 3, "720 348"}, Case{"--screen 640x200", 2, "640 200"},
+                          Case{"--screen 720x348 --clock 0 --poll-us 50", 3, "720 348"}}) {
         const std::string picture = ::testing::TempDir() + "korval_sim_title_" + std::to_string(c.mode);
-        const auto result = runSim(c.options, "until Inlezen plaatsen\nstate\npixels " + picture + ".pbm\npixels " + picture + ".png\nquit\n");
+        const auto result = runSim(
+            c.options, "until Inlezen plaatsen\nstate\npixels " + picture + ".pbm\npixels " + picture + ".png\nquit\n");
         EXPECT_EQ(result.exitStatus, 0) << c.options;
         ASSERT_EQ(result.replies.size(), 4u) << c.options;
-        EXPECT_TRUE(contains(result.replies[0], R"("row":22,"col":5,"text":"Inlezen plaatsen....."})")) << result.replies[0];
+        EXPECT_TRUE(contains(result.replies[0], R"("row":22,"col":5,"text":"Inlezen plaatsen....."})"))
+            << result.replies[0];
         EXPECT_TRUE(contains(result.replies[1], "\"mode\":" + std::to_string(c.mode) + ",")) << result.replies[1];
         const std::string width = c.size.substr(0, 3);
         const std::string height = c.size.substr(4);
@@ -86,7 +92,8 @@ TEST(KorvalSim, TheTitleScreenInEachDisplay) {
         const std::string pbm = readFile(picture + ".pbm");
         const std::string pbmHeader = "P4\n" + c.size + "\n";
         EXPECT_EQ(pbm.substr(0, pbmHeader.size()), pbmHeader);
-        EXPECT_EQ(pbm.size(), pbmHeader.size() + static_cast<std::size_t>((std::stoi(width) + 7) / 8 * std::stoi(height)));
+        EXPECT_EQ(pbm.size(),
+                  pbmHeader.size() + static_cast<std::size_t>((std::stoi(width) + 7) / 8 * std::stoi(height)));
         EXPECT_EQ(readFile(picture + ".png").substr(0, 8), "\x89PNG\r\n\x1a\n");
     }
 }

@@ -54,8 +54,10 @@ TEST_P(LevelChoiceTest, WritesItsLinesOverTheMenuAndAddsItsOwnStars) {
             const auto at = static_cast<std::size_t>(y * s.width + x);
             const auto cell = sim.cellOf(x, y);
             const bool prompt = cell.row == 20 && cell.column >= 34 && cell.column <= 51;
-            const bool rewritten = prompt || (cell.row >= 15 && cell.row <= 17 && cell.column >= 25 && cell.column <= 55);
-            const bool blank = levelRows[static_cast<std::size_t>(cell.row - 1)][static_cast<std::size_t>(cell.column - 1)] == ' ';
+            const bool rewritten =
+                prompt || (cell.row >= 15 && cell.row <= 17 && cell.column >= 25 && cell.column <= 55);
+            const bool blank =
+                levelRows[static_cast<std::size_t>(cell.row - 1)][static_cast<std::size_t>(cell.column - 1)] == ' ';
             if (rewritten && blank) {
                 ASSERT_EQ(linesWritten.pixels[at], 0) << x << "," << y;
             } else if (prompt) {
@@ -114,7 +116,8 @@ TEST_P(LevelChoiceTest, DiscardsAKeyTypedBeforeItsLinesWithoutABeep) {
     EXPECT_TRUE(sim.tones().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, LevelChoiceTest, ::testing::ValuesIn(bothGraphicsModes), [](const auto& p) { return modeName(p.param); });
+INSTANTIATE_TEST_SUITE_P(BothModes, LevelChoiceTest, ::testing::ValuesIn(bothGraphicsModes),
+                         [](const auto& p) { return modeName(p.param); });
 
 }  // namespace
 }  // namespace korval

@@ -105,7 +105,11 @@ TEST(MainLoop, EscAtTheLevelChoiceGoesBackToANewMainMenu) {
 }
 
 TEST(MainLoop, EscDuringAGameSkipsTheTimeUpScreen) {
-    MainLoopRun run({{menuPrompt, "1"}, {levelChoice, "2"}, {levelLine, escKey}, {menuPrompt, "1"}, {levelChoice, escKey},
+    MainLoopRun run({{menuPrompt, "1"},
+                     {levelChoice, "2"},
+                     {levelLine, escKey},
+                     {menuPrompt, "1"},
+                     {levelChoice, escKey},
                      {menuPrompt, "9"}});
     EXPECT_EQ(run.play(), 0);
     ASSERT_EQ(run.seen.size(), 6u);

@@ -104,7 +104,9 @@ TEST_P(MainMenuFrameTest, FramesTheTitleAndTheCreditAboveTheChoices) {
         for (long long x = left; x <= right; ++x) {
             const bool interior = x >= innerLeft && x <= innerRight && y >= innerTop && y <= innerBottom;
             const Cell cell = sim.cellOf(x, y);
-            const bool glyph = (cell.row == 7 || cell.row == 9) && menuRows[static_cast<std::size_t>(cell.row - 1)][static_cast<std::size_t>(cell.column - 1)] != ' ';
+            const bool glyph =
+                (cell.row == 7 || cell.row == 9) &&
+                menuRows[static_cast<std::size_t>(cell.row - 1)][static_cast<std::size_t>(cell.column - 1)] != ' ';
             if (!interior) {
                 ASSERT_TRUE(lit(x, y)) << x << "," << y;
             }
@@ -181,7 +183,8 @@ TEST_P(MainMenuTest, NineEndsTheProgramOnAClearedTextScreen) {
     EXPECT_EQ(sim.clearsSinceStart(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothModes, MainMenuTest, ::testing::ValuesIn(bothGraphicsModes), [](const auto& p) { return modeName(p.param); });
+INSTANTIATE_TEST_SUITE_P(BothModes, MainMenuTest, ::testing::ValuesIn(bothGraphicsModes),
+                         [](const auto& p) { return modeName(p.param); });
 
 TEST(WaitForChoice, ReturnsTheAcceptedKeyThatEndedTheWait) {
     MenuSim sim(mode640x200);

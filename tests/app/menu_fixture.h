@@ -32,7 +32,9 @@ using Rows = std::array<std::string, textRows>;
 inline Rows screenRows(const std::vector<std::pair<std::pair<int, int>, std::string>>& texts) {
     Rows rows;
     rows.fill(std::string(textColumns, ' '));
-    for (const auto& [at, text] : texts) rows[static_cast<std::size_t>(at.first - 1)].replace(static_cast<std::size_t>(at.second - 1), text.size(), text);
+    for (const auto& [at, text] : texts)
+        rows[static_cast<std::size_t>(at.first - 1)].replace(static_cast<std::size_t>(at.second - 1), text.size(),
+                                                             text);
     return rows;
 }
 
@@ -112,6 +114,7 @@ private:
 inline bool isRefusedKeyTone(const QueuedTone& tone) { return tone.hz == 200 && tone.ticks == 2; }
 
 // Keys no menu accepts, plain and extended.
-inline const std::vector<std::string> strayKeys{"x", "0", "3", " ", plainKey(enterCharacter), upKey, downKey, leftKey, rightKey, f1Key, extendedKey(scanCode::f10)};
+inline const std::vector<std::string> strayKeys{"x",     "0",     "3",      " ",   plainKey(enterCharacter),  upKey,
+                                                downKey, leftKey, rightKey, f1Key, extendedKey(scanCode::f10)};
 
 }  // namespace korval::testing::menus

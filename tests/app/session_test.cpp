@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -34,7 +34,9 @@ std::string row(const std::vector<std::pair<int, std::string>>& texts) {
 }
 
 // The start of a text row as `text` quotes it, up to the end of the text at its column.
-std::string rowStart(int column, const std::string& text) { return '"' + std::string(static_cast<std::size_t>(column - 1), ' ') + text; }
+std::string rowStart(int column, const std::string& text) {
+    return '"' + std::string(static_cast<std::size_t>(column - 1), ' ') + text;
+}
 
 // Every screen throws away the keys typed before its wait begins, and an `until` stops at a text
 // write, before that wait: a key meant for the screen comes after a short run.
@@ -68,7 +70,9 @@ const std::vector<Step> session{
     {"key 1", {ok}},
     {"until 2. Niveau 2", {ok, "\"row\":17,\"col\":25"}},
     {"run 0.5", {ok}},
-    {"text", {row({}), row({{35, "1. Niveau 1"}}), row({{35, "2. Niveau 2"}}), row({{34, "MAAK UW KEUZE"}})}, {"Plaatsenspel"}},
+    {"text",
+     {row({}), row({{35, "1. Niveau 1"}}), row({{35, "2. Niveau 2"}}), row({{34, "MAAK UW KEUZE"}})},
+     {"Plaatsenspel"}},
     {"key 1", {ok}},
     {"until Wijs aan:", {ok, "\"row\":20,\"col\":12"}},
     {"run 0.5", {ok}},
@@ -133,8 +137,12 @@ TEST(WholeSession, MenuInstructionsTwoGamesAndTheEnd) {
 
     ASSERT_EQ(lines.size(), session.size());
     for (std::size_t i = 0; i < session.size(); ++i) {
-        for (const auto& held : session[i].holds) EXPECT_NE(lines[i].find(held), std::string::npos) << session[i].command << " -> " << lines[i] << "\nlacks " << held;
-        for (const auto& lacked : session[i].lacks) EXPECT_EQ(lines[i].find(lacked), std::string::npos) << session[i].command << " -> " << lines[i] << "\nholds " << lacked;
+        for (const auto& held : session[i].holds)
+            EXPECT_NE(lines[i].find(held), std::string::npos)
+                << session[i].command << " -> " << lines[i] << "\nlacks " << held;
+        for (const auto& lacked : session[i].lacks)
+            EXPECT_EQ(lines[i].find(lacked), std::string::npos)
+                << session[i].command << " -> " << lines[i] << "\nholds " << lacked;
     }
 }
 

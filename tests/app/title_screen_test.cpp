@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "display/graphics_startup.h"
-#include "support/sim_program.h"
 #include "support/display_modes.h"
+#include "support/sim_program.h"
 
 namespace korval {
 namespace {
@@ -47,8 +47,10 @@ TEST(TitleScreen, BoxesFrameTheTitleAndTheCreditInBothModes) {
             const PixelPoint p = sim.services.screen.toPixel(box.corner);
             EXPECT_EQ(display.pixel(static_cast<int>(p.x), static_cast<int>(p.y)), 1)
                 << "mode " << mode << " corner " << box.corner.x << "," << box.corner.y;
-            EXPECT_EQ(p.y / cell.cellHeight + 1, box.textRow) << "mode " << mode << " corner " << box.corner.x << "," << box.corner.y;
-            EXPECT_EQ(p.x / cell.cellWidth + 1, box.textColumn) << "mode " << mode << " corner " << box.corner.x << "," << box.corner.y;
+            EXPECT_EQ(p.y / cell.cellHeight + 1, box.textRow)
+                << "mode " << mode << " corner " << box.corner.x << "," << box.corner.y;
+            EXPECT_EQ(p.x / cell.cellWidth + 1, box.textColumn)
+                << "mode " << mode << " corner " << box.corner.x << "," << box.corner.y;
         }
         EXPECT_EQ(cellsAt(display, 3, 13, 6), "KORVAL") << mode;
         for (const int row : {3, 4, 5}) {
@@ -83,7 +85,8 @@ TEST(TitleScreen, TheLoadingDrawsTheOutlineAndTheTownsInTheMapWindow) {
             EXPECT_TRUE(litAt(point)) << "mode " << mode << " border point " << i;
         }
         for (int i = 1; i <= townCount; ++i) {
-            EXPECT_TRUE(litAt(sim.state().towns[static_cast<std::size_t>(i)].position)) << "mode " << mode << " town " << i;
+            EXPECT_TRUE(litAt(sim.state().towns[static_cast<std::size_t>(i)].position))
+                << "mode " << mode << " town " << i;
         }
     }
 }
@@ -102,7 +105,8 @@ public:
         SimProgram::textWritten(row, column, text);
         if (row != 22) return;
         EXPECT_EQ(column, 5);
-        messages.push_back({std::string(text), state().border[borderPointCount] != MapCoord{}, !state().towns[1].name.empty()});
+        messages.push_back(
+            {std::string(text), state().border[borderPointCount] != MapCoord{}, !state().towns[1].name.empty()});
     }
 
     std::vector<Message> messages;
@@ -111,7 +115,8 @@ public:
 TEST(TitleScreen, EachLoadingMessageStandsWhileItsTableIsRead) {
     LoadingWatch sim;
     showTitleAndLoad(sim);
-    EXPECT_EQ(sim.messages, (std::vector<LoadingWatch::Message>{{"Inlezen grenzen......", false, false}, {"Inlezen plaatsen.....", true, false}}));
+    EXPECT_EQ(sim.messages, (std::vector<LoadingWatch::Message>{{"Inlezen grenzen......", false, false},
+                                                                {"Inlezen plaatsen.....", true, false}}));
     EXPECT_EQ(sim.display().mode, mode720x348);
 }
 

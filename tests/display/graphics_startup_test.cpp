@@ -100,7 +100,8 @@ TEST(GraphicsStartup, TheCursorIsACrossFromCornerToCornerOfItsSquare) {
             for (int y = 0; y < c.height; ++y) {
                 if (!cross.pixel(x, y)) continue;
                 ++litInColumn;
-                const double nearest = std::min(distanceFromLine(x, y, 0, 0, right, bottom), distanceFromLine(x, y, 0, bottom, right, 0));
+                const double nearest =
+                    std::min(distanceFromLine(x, y, 0, 0, right, bottom), distanceFromLine(x, y, 0, bottom, right, 0));
                 EXPECT_LT(nearest, 1.0) << "mode " << c.mode << " pixel " << x << "," << y;
             }
             EXPECT_GE(litInColumn, 1) << "mode " << c.mode << " column " << x;

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/sim_program.h"
 #include "support/display_modes.h"
+#include "support/sim_program.h"
 
 namespace korval::testing {
 namespace {
@@ -77,7 +77,8 @@ TEST_P(MapScreen, DrawsTheOutlineInItsPixelExtentsAndAnEmptyPromptFrame) {
                 const bool onFrame = x == c.frame.left || x == c.frame.right || y == c.frame.top || y == c.frame.bottom;
                 frameDark += onFrame && !lit(x, y) ? 1 : 0;
             } else if (lit(x, y) && !inHeaderText(x, y)) {
-                drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x), std::max(drawn.bottom, y)};
+                drawn = {std::min(drawn.left, x), std::min(drawn.top, y), std::max(drawn.right, x),
+                         std::max(drawn.bottom, y)};
             }
         }
     }
@@ -99,7 +100,8 @@ TEST_P(MapScreen, TheOutlineIsClosedAndNoTownIsShown) {
     while (!open.empty()) {
         const auto [x, y] = open.front();
         open.pop_front();
-        for (const auto& [nx, ny] : {std::pair{x + 1, y}, std::pair{x - 1, y}, std::pair{x, y + 1}, std::pair{x, y - 1}}) {
+        for (const auto& [nx, ny] :
+             {std::pair{x + 1, y}, std::pair{x - 1, y}, std::pair{x, y + 1}, std::pair{x, y - 1}}) {
             if (nx < 0 || ny < 0 || nx >= shown.width || ny >= shown.height) continue;
             const auto index = static_cast<std::size_t>(ny * shown.width + nx);
             if (reached[index] || lit(nx, ny)) continue;

@@ -85,7 +85,8 @@ TEST_P(Game, TimeRunsOutOnThe151stCountAndTheTimesUpScreenFollows) {
         expectTimeUpPace(sim, lastCount, gameEnd);
         EXPECT_EQ(sim.textAt(2, 67, 11), timeField(0));
         EXPECT_EQ(sim.textAt(20, 12, 9), "Wijs aan:");
-        EXPECT_EQ(sim.textAt(22, 4, 25), nameLine(sim.state().towns[static_cast<std::size_t>(sim.state().targetTown)].name));
+        EXPECT_EQ(sim.textAt(22, 4, 25),
+                  nameLine(sim.state().towns[static_cast<std::size_t>(sim.state().targetTown)].name));
     }
 }
 
@@ -105,7 +106,8 @@ TEST_P(Game, FoundTownsScoreTheLevelAndTheNextHuntStartsFromTheTownFound) {
         sim.everyPoll([&] {
             const ProgramState& s = sim.state();
             if (sim.countTones(700) > static_cast<int>(namings.size())) {
-                namings.push_back({s.cursorX, s.cursorY, s.targetX, s.targetY, sim.textAt(20, 4, 25), sim.textAt(22, 4, 25)});
+                namings.push_back(
+                    {s.cursorX, s.cursorY, s.targetX, s.targetY, sim.textAt(20, 4, 25), sim.textAt(22, 4, 25)});
             }
             if (sim.countTones(300) > 5 * static_cast<int>(findStarts.size())) {
                 findStarts.push_back({sim.textAt(20, 4, 25), sim.textAt(22, 4, 25), sim.textAt(4, 67, 11)});
@@ -117,7 +119,8 @@ TEST_P(Game, FoundTownsScoreTheLevelAndTheNextHuntStartsFromTheTownFound) {
         // Keys typed ahead of the game and during a last find blink are thrown away once the next
         // town is named.
         sim.type("a");
-        for (int find = 1; find <= 3; ++find) sim.typeWhen([&sim, find] { return sim.countTones(300) == 5 * find; }, "a");
+        for (int find = 1; find <= 3; ++find)
+            sim.typeWhen([&sim, find] { return sim.countTones(300) == 5 * find; }, "a");
         playGame(sim.program);
         EXPECT_EQ(sim.countTones(400), 0);
 
@@ -179,12 +182,25 @@ TEST_P(Game, HelpHalvesTheScoreEachTimeAndLetsTheSoughtTownBlinkUnderTheCross) {
     sim.everyPoll([&] { pollsWithoutCross += helping && !crossShown(sim, map) ? 1 : 0; });
     Script script(sim);
     script.when([&] { return sim.countTones(700) == 2; }, [&] { pilot.stop(); })
-        .later(1.0, [&] { note(); helping = true; sim.type(f1Key); })
+        .later(1.0,
+               [&] {
+                   note();
+                   helping = true;
+                   sim.type(f1Key);
+               })
         .when([&] { return sim.countTones(300) == 5 + 2; }, [&] { sim.type(rightKey); })
         .when([&] { return sim.countTones(300) == 5 + 5; }, [&] { sim.type(upKey); })
-        .later(1.0, [&] { note(); sim.type(f1Key); })
+        .later(1.0,
+               [&] {
+                   note();
+                   sim.type(f1Key);
+               })
         .when([&] { return sim.countTones(300) == 5 + 10; }, [] {})
-        .later(1.0, [&] { note(); helping = false; sim.type(escKey); });
+        .later(1.0, [&] {
+            note();
+            helping = false;
+            sim.type(escKey);
+        });
     playGame(sim.program);
 
     ASSERT_TRUE(script.done());
@@ -201,7 +217,8 @@ TEST_P(Game, HelpHalvesTheScoreEachTimeAndLetsTheSoughtTownBlinkUnderTheCross) {
     const auto blinks = sim.tonesOf(300);
     ASSERT_EQ(blinks.size(), 15u);
     for (std::size_t i = 6; i < 10; ++i) {
-        EXPECT_EQ(ticksBetween(sim.tickAt(blinks[i - 1].time), sim.tickAt(blinks[i].time)), 6u) << "help blink " << i - 4;
+        EXPECT_EQ(ticksBetween(sim.tickAt(blinks[i - 1].time), sim.tickAt(blinks[i].time)), 6u)
+            << "help blink " << i - 4;
     }
     EXPECT_EQ(sim.countTones(400), 0);
     expectMapScreenOutside(sim, gameFields);
@@ -228,15 +245,13 @@ TEST_P(Game, EscStopsTheGameWhereverItIsMet) {
         run.script.when([&run] { return run.sim.countTones(700) == 2; }, [&run] { run.pilot.stop(); });
     };
     const std::vector<Case> cases{
-        {"while hunting",
-         [](Run& run) { run.script.later(2.0, [&run] { run.typeEsc(); }); },
+        {"while hunting", [](Run& run) { run.script.later(2.0, [&run] { run.typeEsc(); }); },
          [](const Run& run) {
              EXPECT_LT(run.sim.now() - run.escTime, 0.01) << "at once";
              EXPECT_GT(run.sim.countTones(100), 0);
              EXPECT_EQ(run.sim.countTones(700), 1);
          }},
-        {"while the first town is named",
-         [](Run& run) { run.typeEsc(); },
+        {"while the first town is named", [](Run& run) { run.typeEsc(); },
          [](const Run& run) {
              EXPECT_LT(run.sim.now() - run.escTime, 0.01) << "at once";
              EXPECT_EQ(run.sim.countTones(100), 0) << "no poll of the game";
@@ -301,8 +316,8 @@ TEST_P(Game, TheCursorStopsOneUnitInsideEachBound) {
         int afterQuickRun;  // a quick step past the bound is dropped whole, not clamped
         int atBound;
     };
-    for (const Case c : {Case{"right", rightKey, 652, 654}, Case{"left", leftKey, 243, 241}, Case{"up", upKey, 5162, 5164},
-                         Case{"down", downKey, 4943, 4941}}) {
+    for (const Case c : {Case{"right", rightKey, 652, 654}, Case{"left", leftKey, 243, 241},
+                         Case{"up", upKey, 5162, 5164}, Case{"down", downKey, 4943, 4941}}) {
         SCOPED_TRACE(c.name);
         GameSim sim(mode(), 1);
         const bool alongX = &c.key == &rightKey || &c.key == &leftKey;
@@ -357,7 +372,8 @@ TEST_P(Game, AnArrowRepeatedWithinFourTicksMovesFiveUnits) {
         Script script(sim);
         script.later(1.0, [&] { firstTick = sim.machine.clockTicks(); });
         for (const Press& press : c.presses) {
-            script.when([&sim, &firstTick, tick = press.tick] { return ticksBetween(firstTick, sim.machine.clockTicks()) >= tick; },
+            script.when([&sim, &firstTick,
+                         tick = press.tick] { return ticksBetween(firstTick, sim.machine.clockTicks()) >= tick; },
                         [&sim, &typed, key = press.key] {
                             sim.type(key);
                             ++typed;
@@ -381,7 +397,8 @@ TEST_P(Game, ACursorBesideTheTownFindsItOnlyWithinTheRectangle) {
         bool xFirst;
         const std::string& lastKey;
     };
-    for (const Case c : {Case{"12 units left, then 11", -12, 0, true, rightKey}, Case{"10 units above, then 9", 0, 10, false, downKey}}) {
+    for (const Case c : {Case{"12 units left, then 11", -12, 0, true, rightKey},
+                         Case{"10 units above, then 9", 0, 10, false, downKey}}) {
         SCOPED_TRACE(c.name);
         GameSim sim(mode(), 1);
         Pilot pilot(sim);
@@ -394,10 +411,11 @@ TEST_P(Game, ACursorBesideTheTownFindsItOnlyWithinTheRectangle) {
             sim.typeAfter(0.5, c.lastKey);
         });
         Script script(sim);
-        script.when([&] { return sim.countTones(700) == 2; }, [&] {
-            townFound = townBeside;
-            sim.typeAfter(0.5, escKey);
-        });
+        script.when([&] { return sim.countTones(700) == 2; },
+                    [&] {
+                        townFound = townBeside;
+                        sim.typeAfter(0.5, escKey);
+                    });
         playGame(sim.program);
         EXPECT_EQ(scoreBeside, 0) << "not found one unit further off";
         EXPECT_NE(townBeside, 0);

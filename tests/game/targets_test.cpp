@@ -158,7 +158,8 @@ void nameFirstTown(GameSim& sim) {
 // Whether the pixel at the centre of the sought town is lit: the dot's centre when it is on.
 bool townCentreLit(const GameSim& sim) {
     const ProgramState& state = sim.program.state;
-    const PixelPoint p = sim.services.screen.toPixel({static_cast<double>(state.targetX), static_cast<double>(state.targetY)});
+    const PixelPoint p =
+        sim.services.screen.toPixel({static_cast<double>(state.targetX), static_cast<double>(state.targetY)});
     return sim.display().pixel(static_cast<int>(p.x), static_cast<int>(p.y)) != 0;
 }
 
@@ -167,7 +168,8 @@ TEST(GiveHelp, HalvesTheScoreHalvesToEvenAndShowsIt) {
         int before;
         int after;
     };
-    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{5, 2}, Case{7, 4}, Case{9, 4}, Case{11, 6}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 2}, Case{5, 2}, Case{7, 4}, Case{9, 4}, Case{11, 6}}) {
         GameSim sim(mode720x348, 1);
         nameFirstTown(sim);
         sim.state().score = static_cast<std::int16_t>(c.before);
@@ -268,8 +270,8 @@ TEST(WaitSeconds, EndsOnTheTickTheClockHasMovedFarEnough) {
     };
     // Just before midnight the clock returns to 0, which ends a wait early instead of hanging it.
     const double justBeforeMidnight = secondsPerDay - 2.5 * secondsPerClockTick;
-    for (const Case c : {Case{0.15f, 36000.0, 3}, Case{0.2f, 36000.0, 4}, Case{0.5f, 36000.0, 10}, Case{3.0f, 36000.0, 55},
-                         Case{3.0f, 86000.0, 55}, Case{3.0f, justBeforeMidnight, 3}}) {
+    for (const Case c : {Case{0.15f, 36000.0, 3}, Case{0.2f, 36000.0, 4}, Case{0.5f, 36000.0, 10},
+                         Case{3.0f, 36000.0, 55}, Case{3.0f, 86000.0, 55}, Case{3.0f, justBeforeMidnight, 3}}) {
         SimProgram sim(SimSettings{.startClock = c.startClock});
         const std::uint32_t start = sim.machine.clockTicks();
         waitSeconds(sim.program, c.seconds);

@@ -30,11 +30,10 @@ TEST_P(TimeUp, MarksTheSoughtTownAnnouncesTheEndAndWaitsForAKeyTypedAfterTheProm
     sim.typeAfter(2.0, "x");
     double keyTime = -1;
     Script script(sim);
-    script.when([&] { return sim.textAt(24, 62, 17) == "Druk op een toets"; }, [] {})
-        .later(0.5, [&] {
-            keyTime = sim.now();
-            sim.type("q");
-        });
+    script.when([&] { return sim.textAt(24, 62, 17) == "Druk op een toets"; }, [] {}).later(0.5, [&] {
+        keyTime = sim.now();
+        sim.type("q");
+    });
     showTimeUp(sim.program);
 
     const auto& tones = sim.machine.toneLog();

@@ -77,7 +77,8 @@ TEST(BuiltInDataText, TownLinesKeepTheirColumns) {
         const std::size_t closingQuote = line.find('"', 1);
         EXPECT_EQ(line[0], '"') << line;
         EXPECT_LE(closingQuote, 25u) << line;
-        EXPECT_EQ(line.substr(closingQuote + 1, 26 - closingQuote - 1).find_first_not_of(' '), std::string::npos) << line;
+        EXPECT_EQ(line.substr(closingQuote + 1, 26 - closingQuote - 1).find_first_not_of(' '), std::string::npos)
+            << line;
         EXPECT_EQ(line[26], ',') << line;
         EXPECT_TRUE(digitsAt(line, 28, 4)) << line;
         EXPECT_EQ(line[31], ',') << line;
@@ -180,7 +181,10 @@ TEST(DataReader, ReadsItemsByTheRules) {
         {"402 '1\r", "N", {"402"}},
         {"abc,-1.5E2x\r", "NN", {"0", "-150"}},
         {"\"5\",5", "NN", {"error 2", "5"}},
-        {"\x1a" "1,2", "NT", {"error 4", "error 4"}},
+        {"\x1a"
+         "1,2",
+         "NT",
+         {"error 4", "error 4"}},
         {std::string("\xff\0\x01,z", 5), "TT", {std::string("\xff\0\x01", 3), "z"}},
     };
     for (const Case& c : cases) {

@@ -349,7 +349,8 @@ inline std::vector<ExpectedTown> expectedTowns() {
     for (const std::string& row : tableRows(expectedTownRows)) {
         const auto fields = splitFields(row);
         const std::string& quotedName = fields.at(1);
-        towns.push_back({quotedName.substr(1, quotedName.size() - 2), std::stoi(fields.at(2)), std::stoi(fields.at(3))});
+        towns.push_back(
+            {quotedName.substr(1, quotedName.size() - 2), std::stoi(fields.at(2)), std::stoi(fields.at(3))});
     }
     return towns;
 }

@@ -39,8 +39,8 @@ TEST(ToHundredths, MinutesBecomeHundredthsOfADegree) {
         std::int16_t hundredths;
     };
     const Case cases[] = {
-        {5123, 5138}, {321, 335}, {5056, 5093}, {402, 403}, {5049, 5082}, {320, 333},
-        {5100, 5100}, {5159, 5198}, {4958, 4997}, {530, 550}, {232, 253}, {5, 8},
+        {5123, 5138}, {321, 335},   {5056, 5093}, {402, 403}, {5049, 5082}, {320, 333},
+        {5100, 5100}, {5159, 5198}, {4958, 4997}, {530, 550}, {232, 253},   {5, 8},
     };
     for (const Case& c : cases) EXPECT_EQ(toHundredths(c.tableNumber), c.hundredths) << c.tableNumber;
 }
@@ -50,7 +50,8 @@ TEST_F(Loading, FillsTheBorderWithEveryPointConverted) {
     const auto border = expectedBorder();
     for (int i = 1; i <= borderPointCount; ++i) {
         const auto& point = border[static_cast<std::size_t>(i)];
-        EXPECT_EQ(state.border[static_cast<std::size_t>(i)], expectedCoord(point.latitude, point.longitude)) << "point " << i;
+        EXPECT_EQ(state.border[static_cast<std::size_t>(i)], expectedCoord(point.latitude, point.longitude))
+            << "point " << i;
     }
     EXPECT_EQ(state.border[1], (MapCoord{335, 5138}));
     EXPECT_EQ(state.border[borderPointCount], state.border[1]);
@@ -131,7 +132,8 @@ TEST_F(Loading, DrawsTheOutlineGrowingAndThenTheTownPoints) {
 
     sim.loadBorder();
     const std::vector<std::uint8_t> outline = display.pixels;
-    for (int i = 1; i <= borderPointCount; ++i) EXPECT_EQ(outline[pixelIndex(state.border[static_cast<std::size_t>(i)])], 1) << "point " << i;
+    for (int i = 1; i <= borderPointCount; ++i)
+        EXPECT_EQ(outline[pixelIndex(state.border[static_cast<std::size_t>(i)])], 1) << "point " << i;
     EXPECT_GT(litWhileReading, 0);
     EXPECT_LT(litWhileReading, litPixels(display));
 

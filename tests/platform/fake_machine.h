@@ -84,7 +84,8 @@ public:
     const std::vector<Sounded>& sounded() const { return sounded_; }
     // The waits that began from `from` to before `to`.
     long waitsBetween(double from, double to) const {
-        return std::count_if(waitStarts_.begin(), waitStarts_.end(), [&](double start) { return start >= from && start < to; });
+        return std::count_if(waitStarts_.begin(), waitStarts_.end(),
+                             [&](double start) { return start >= from && start < to; });
     }
     // The first time the machine woke from a wait at or after `time`.
     std::optional<double> firstWakeFrom(double time) const {

@@ -75,7 +75,8 @@ TEST(KeyNames, ScriptNamesInAnyCaseAndNothingElse) {
 }
 
 TEST(KeyNames, TheBrowsersOtherKeysAreNoPcKeys) {
-    for (const char* name : {"F11", "F12", "Shift", "Control", "Meta", "Dead", "Unidentified", "\xc3\xa9", "ArrowUpLeft"}) {
+    for (const char* name :
+         {"F11", "F12", "Shift", "Control", "Meta", "Dead", "Unidentified", "\xc3\xa9", "ArrowUpLeft"}) {
         EXPECT_FALSE(keyForBrowserKey(name).has_value()) << name;
     }
 }
@@ -110,7 +111,8 @@ TEST(KeyNames, TheDesktopKeypadTypesItsSecondLabelsWithoutNumLock) {
     // The keypad's Enter is Enter either way.
     EXPECT_EQ(keyForDesktopKey("Keypad Enter", false), plainKey(enterCharacter));
     EXPECT_EQ(keyForDesktopKey("Keypad Enter", true), plainKey(enterCharacter));
-    for (const char* typing : {"9", "A", "Space", "F11", "Left Shift"}) EXPECT_EQ(keyForDesktopKey(typing, false), std::nullopt) << typing;
+    for (const char* typing : {"9", "A", "Space", "F11", "Left Shift"})
+        EXPECT_EQ(keyForDesktopKey(typing, false), std::nullopt) << typing;
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "app/run_program.h"
-#include "state/program.h"
 #include "machines/sim/sim_machine.h"
 #include "platform/fake_machine.h"
 #include "platform/pc_keys.h"
 #include "platform/typematic.h"
+#include "state/program.h"
 
 namespace korval {
 namespace {
@@ -66,7 +66,9 @@ struct ToneOnTick {
     bool operator==(const ToneOnTick&) const = default;
 };
 
-void PrintTo(const ToneOnTick& tone, std::ostream* out) { *out << "{tick " << tone.tick << ", " << tone.hz << " Hz, " << tone.length << "}"; }
+void PrintTo(const ToneOnTick& tone, std::ostream* out) {
+    *out << "{tick " << tone.tick << ", " << tone.hz << " Hz, " << tone.length << "}";
+}
 
 // The session on the simulated machine, typed at the times of the fake machine's player, the held
 // key's repeats included.
@@ -99,7 +101,8 @@ std::vector<ToneOnTick> sessionOnTheSimulatedMachine(std::int64_t pollMicrosecon
     machine.setObserver(nullptr);
     std::vector<ToneOnTick> tones;
     for (const QueuedTone& tone : machine.toneLog()) {
-        tones.push_back({clockTicksAt(36000.0 + tone.time), tone.hz, static_cast<std::uint32_t>(tone.ticks * Tone::partsPerTick)});
+        tones.push_back(
+            {clockTicksAt(36000.0 + tone.time), tone.hz, static_cast<std::uint32_t>(tone.ticks * Tone::partsPerTick)});
     }
     return tones;
 }

@@ -58,7 +58,8 @@ TEST(ScreenPicture, TextModeDrawsEachCellsGlyphInTheAdaptersFont) {
         const auto showsGlyph = [&](int row, int column, char character) {
             for (int y = 0; y < cell.height; ++y) {
                 for (int x = 0; x < cell.width; ++x) {
-                    const std::size_t at = static_cast<std::size_t>((row * cell.height + y) * picture.width + column * cell.width + x);
+                    const std::size_t at =
+                        static_cast<std::size_t>((row * cell.height + y) * picture.width + column * cell.width + x);
                     if (picture.lit[at] != (glyphBit(c.font, character, x, y) ? 1 : 0)) return false;
                 }
             }

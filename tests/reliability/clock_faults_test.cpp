@@ -47,7 +47,8 @@ TEST(ClockFaults, AnHourForwardOrBackInAGameCountsAtMostOneSecondEarly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameSim sim(mode720x348, 1, c.startClock);
-        for (const auto& [after, jump] : c.jumps) sim.after(after, [&sim, seconds = jump] { sim.machine.jumpClock(seconds); });
+        for (const auto& [after, jump] : c.jumps)
+            sim.after(after, [&sim, seconds = jump] { sim.machine.jumpClock(seconds); });
         sim.machine.clearToneLog();
         const double start = sim.now();
         playGame(sim.program);
@@ -80,11 +81,13 @@ std::vector<Wait> everyWait() {
         {"tickDelay 0.1", [](GameSim& sim) { sim.program.clock.tickDelay(0.1); }},
         {"the help blinks", [](GameSim& sim) { giveHelp(sim.program); }},
         {"the find blinks", [](GameSim& sim) { celebrateFind(sim.program); }},
-        {"the time's-up screen", [](GameSim& sim) {
+        {"the time's-up screen",
+         [](GameSim& sim) {
              // Its last step waits for a key after the prompt.
              Script script(sim);
-             script.when([&sim] { return sim.textAt(24, 62, 17) == "Druk op een toets"; }, [] {})
-                 .later(0.1, [&sim] { sim.type("x"); });
+             script.when([&sim] { return sim.textAt(24, 62, 17) == "Druk op een toets"; }, [] {}).later(0.1, [&sim] {
+                 sim.type("x");
+             });
              showTimeUp(sim.program);
          }},
     };

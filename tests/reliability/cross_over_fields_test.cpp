@@ -39,7 +39,8 @@ TEST(CrossOverFields, HelpWithTheCrossInTheTopRightCornerLeavesTheScoreFieldClea
         int cursorY;
     };
     // The farthest the cursor can go towards the corner, and a step back from it.
-    for (const Case c : {Case{mode720x348, 654, 5164}, Case{mode720x348, 640, 5160}, Case{mode640x200, 654, 5164}, Case{mode640x200, 630, 5162}}) {
+    for (const Case c : {Case{mode720x348, 654, 5164}, Case{mode720x348, 640, 5160}, Case{mode640x200, 654, 5164},
+                         Case{mode640x200, 630, 5162}}) {
         SCOPED_TRACE(modeName(c.mode) + " at " + std::to_string(c.cursorX) + ", " + std::to_string(c.cursorY));
         GameSim sim(c.mode, 1);
         auto& state = sim.state();

@@ -36,8 +36,8 @@ constexpr std::size_t heapSlackBytes = 64 * 1024;
 constexpr double discardingSeconds = 0.1;
 
 // Every kind of key but the screens' leaving keys: letters, digits, and extended keys.
-const std::array<std::string, 8> floodKeys{"a", "Q", "7", "0", extendedKey(scanCode::f10), extendedKey(scanCode::home),
-                                           extendedKey(200), plainKey('\xe9')};
+const std::array<std::string, 8> floodKeys{
+    "a", "Q", "7", "0", extendedKey(scanCode::f10), extendedKey(scanCode::home), extendedKey(200), plainKey('\xe9')};
 
 struct FloodedScreen {
     const char* name;
@@ -63,9 +63,7 @@ TEST(KeyFlood, AMillionKeysInASecondLeaveEveryScreenAnswering) {
              sim.state().targetY = 5140;
              chooseTarget(sim.program);
          },
-         [](GameSim& sim) { showTimeUp(sim.program); },
-         "x",
-         "Druk op een toets"},
+         [](GameSim& sim) { showTimeUp(sim.program); }, "x", "Druk op een toets"},
     };
     for (const FloodedScreen& screen : screens) {
         SCOPED_TRACE(screen.name);
@@ -95,7 +93,8 @@ TEST(KeyFlood, AMillionKeysInASecondLeaveEveryScreenAnswering) {
                 keyTypedAt = sim.now();
                 sim.type(screen.leavingKey);
             }
-            if (keyTypedAt >= 0 && sim.now() - keyTypedAt > answerBound) throw std::runtime_error("the screen did not answer its key");
+            if (keyTypedAt >= 0 && sim.now() - keyTypedAt > answerBound)
+                throw std::runtime_error("the screen did not answer its key");
         });
         EXPECT_NO_THROW(screen.run(sim));
         EXPECT_LE(floodEnd - floodStart, floodSeconds) << "a million keys within a second";

@@ -9,7 +9,7 @@ namespace {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenInteger) {
     const std::pair<double, double> cases[] = {
-        {2.5, 2},   {3.5, 4},   {-2.5, -2}, {0.5, 0},    {1.5, 2},      {2.4999, 2},
+        {2.5, 2},    {3.5, 4},  {-2.5, -2}, {0.5, 0},     {1.5, 2},     {2.4999, 2},
         {2.5001, 3}, {-0.4, 0}, {-1.5, -2}, {359.5, 360}, {5.0 / 2, 2}, {11.0 / 2, 6},
     };
     for (const auto& [value, rounded] : cases) EXPECT_EQ(roundHalfEven(value), rounded) << value;

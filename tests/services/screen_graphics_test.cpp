@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "services/screen.h"
 #include "screen_test_support.h"
+#include "services/screen.h"
 #include "support/display_modes.h"
 
 namespace korval {
@@ -37,7 +37,8 @@ std::set<std::pair<int, int>> expectedLine(PixelPoint a, PixelPoint b, int width
     const double rise = static_cast<double>(alongX ? b.y - a.y : b.x - a.x);
     for (long long m = alongX ? a.x : a.y; m <= (alongX ? b.x : b.y); ++m) {
         const double along = static_cast<double>(m - (alongX ? a.x : a.y));
-        const long long n = (alongX ? a.y : a.x) + (run == 0 ? 0 : static_cast<long long>(std::floor(along * rise / run + 0.5)));
+        const long long n =
+            (alongX ? a.y : a.x) + (run == 0 ? 0 : static_cast<long long>(std::floor(along * rise / run + 0.5)));
         const long long x = alongX ? m : n;
         const long long y = alongX ? n : m;
         if (x >= 0 && y >= 0 && x < width && y < height) lit.insert({static_cast<int>(x), static_cast<int>(y)});
@@ -163,7 +164,8 @@ TEST(ScreenDrawing, EveryChangeIsCounted) {
 TEST(ScreenDrawing, LinesIncludeBothEndsAndAreTheSameEitherWay) {
     ScreenTest t;
     t.screen.setDisplayMode(DisplayMode::graphics640x200);
-    const PixelPoint ends[][2] = {{{3, 4}, {3, 4}}, {{0, 0}, {9, 3}}, {{5, 20}, {1, 2}}, {{639, 0}, {0, 199}}, {{10, 10}, {30, 10}}};
+    const PixelPoint ends[][2] = {
+        {{3, 4}, {3, 4}}, {{0, 0}, {9, 3}}, {{5, 20}, {1, 2}}, {{639, 0}, {0, 199}}, {{10, 10}, {30, 10}}};
     for (const auto& e : ends) {
         t.screen.clearScreen();
         t.screen.drawLine({double(e[0].x), double(e[0].y)}, {double(e[1].x), double(e[1].y)});
@@ -207,7 +209,7 @@ TEST(ScreenDrawing, LinesAreClippedExactly) {
     };
     const Case cases[] = {
         {{-3000, -1000}, {4000, 1200}}, {{320, 100}, {-900000, 70001}}, {{-50, 250}, {700, -40}},
-        {{100, -5000}, {110, 9000}},    {{-1, -1}, {640, 200}},          {{-10, 50}, {-10, 150}},
+        {{100, -5000}, {110, 9000}},    {{-1, -1}, {640, 200}},         {{-10, 50}, {-10, 150}},
         {{-100000, -3}, {100000, -3}},  {{2000, 2000}, {3000, 3000}},
     };
     for (const Case& c : cases) {
@@ -241,7 +243,8 @@ TEST(ScreenDrawing, BoxesOutlinedAndFilledWithTheirCorners) {
     t.screen.setDisplayMode(DisplayMode::graphics640x200);
     t.screen.drawBox({10, 20}, {4, 8});
     EXPECT_EQ(litCount(t.surface()), 2 * 7 + 2 * 11);
-    for (auto [x, y] : {std::pair{4, 8}, std::pair{10, 8}, std::pair{4, 20}, std::pair{10, 20}}) EXPECT_TRUE(t.surface().pixel(x, y));
+    for (auto [x, y] : {std::pair{4, 8}, std::pair{10, 8}, std::pair{4, 20}, std::pair{10, 20}})
+        EXPECT_TRUE(t.surface().pixel(x, y));
     EXPECT_FALSE(t.surface().pixel(7, 14));
     t.screen.fillBox({4, 8}, {10, 20});
     EXPECT_EQ(litCount(t.surface()), 7 * 13);
@@ -265,7 +268,8 @@ TEST(ScreenDrawing, PointsOnTheScreenOnly) {
     t.screen.setPoint({719, 347});
     t.screen.setPoint({0, 0});
     const auto changes = t.surface().changes;
-    for (WorldPoint off : {WorldPoint{720, 0}, WorldPoint{0, 348}, WorldPoint{-1, 5}, WorldPoint{3, -0.6}}) t.screen.setPoint(off);
+    for (WorldPoint off : {WorldPoint{720, 0}, WorldPoint{0, 348}, WorldPoint{-1, 5}, WorldPoint{3, -0.6}})
+        t.screen.setPoint(off);
     EXPECT_EQ(litCount(t.surface()), 2);
     EXPECT_TRUE(t.surface().pixel(719, 347));
     EXPECT_EQ(t.surface().changes, changes);

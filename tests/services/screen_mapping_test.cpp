@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "services/screen.h"
 #include "screen_test_support.h"
+#include "services/screen.h"
 #include "support/display_modes.h"
 
 namespace korval {
@@ -30,22 +30,34 @@ TEST(ScreenMapping, WorldPointsFallOnTheirPixels) {
     };
     const Case cases[] = {
         // The sprites' square around (180, 5180) and its centre.
-        {mode720x348, mapWindow, {180, 5180}, {25, 36}},  {mode640x200, mapWindow, {180, 5180}, {22, 21}},
-        {mode720x348, mapWindow, {175, 5185}, {19, 30}},  {mode720x348, mapWindow, {185, 5175}, {32, 42}},
-        {mode640x200, mapWindow, {175, 5185}, {17, 17}},  {mode640x200, mapWindow, {185, 5175}, {28, 24}},
+        {mode720x348, mapWindow, {180, 5180}, {25, 36}},
+        {mode640x200, mapWindow, {180, 5180}, {22, 21}},
+        {mode720x348, mapWindow, {175, 5185}, {19, 30}},
+        {mode720x348, mapWindow, {185, 5175}, {32, 42}},
+        {mode640x200, mapWindow, {175, 5185}, {17, 17}},
+        {mode640x200, mapWindow, {185, 5175}, {28, 24}},
         // The outline's extremes: x 253 to 642, y 4948 to 5152.
-        {mode720x348, mapWindow, {253, 5152}, {117, 69}}, {mode720x348, mapWindow, {642, 4948}, {608, 313}},
-        {mode640x200, mapWindow, {253, 5152}, {104, 40}}, {mode640x200, mapWindow, {642, 4948}, {540, 180}},
+        {mode720x348, mapWindow, {253, 5152}, {117, 69}},
+        {mode720x348, mapWindow, {642, 4948}, {608, 313}},
+        {mode640x200, mapWindow, {253, 5152}, {104, 40}},
+        {mode640x200, mapWindow, {642, 4948}, {540, 180}},
         // The prompt frame's corners.
-        {mode720x348, mapWindow, {165, 5000}, {6, 251}},  {mode720x348, mapWindow, {365, 4942}, {259, 321}},
-        {mode640x200, mapWindow, {165, 5000}, {6, 144}},  {mode640x200, mapWindow, {365, 4942}, {230, 184}},
+        {mode720x348, mapWindow, {165, 5000}, {6, 251}},
+        {mode720x348, mapWindow, {365, 4942}, {259, 321}},
+        {mode640x200, mapWindow, {165, 5000}, {6, 144}},
+        {mode640x200, mapWindow, {365, 4942}, {230, 184}},
         // The window's own corners are the screen's.
-        {mode720x348, mapWindow, {160, 5210}, {0, 0}},    {mode720x348, mapWindow, {730, 4920}, {719, 347}},
-        {mode640x200, menuWindow, {0, 0}, {0, 199}},      {mode640x200, menuWindow, {1000, 500}, {639, 0}},
-        {mode720x348, menuWindow, {250, 425}, {180, 52}}, {mode720x348, menuWindow, {750, 275}, {539, 156}},
+        {mode720x348, mapWindow, {160, 5210}, {0, 0}},
+        {mode720x348, mapWindow, {730, 4920}, {719, 347}},
+        {mode640x200, menuWindow, {0, 0}, {0, 199}},
+        {mode640x200, menuWindow, {1000, 500}, {639, 0}},
+        {mode720x348, menuWindow, {250, 425}, {180, 52}},
+        {mode720x348, menuWindow, {750, 275}, {539, 156}},
         // y grows downward; 635 × 719 / 639 = 714.4992 lies just below a half.
-        {mode720x348, instructionsWindow, {-315, -87}, {6, 23}}, {mode720x348, instructionsWindow, {315, 87}, {714, 326}},
-        {mode640x200, instructionsWindow, {-315, -87}, {5, 13}}, {mode640x200, instructionsWindow, {315, 87}, {635, 187}},
+        {mode720x348, instructionsWindow, {-315, -87}, {6, 23}},
+        {mode720x348, instructionsWindow, {315, 87}, {714, 326}},
+        {mode640x200, instructionsWindow, {-315, -87}, {5, 13}},
+        {mode640x200, instructionsWindow, {315, 87}, {635, 187}},
     };
     for (const Case& c : cases) {
         ScreenTest t;
@@ -121,7 +133,8 @@ TEST(ScreenMapping, FramesReachTheirTextCells) {
         t.screen.drawBox(c.corner1, c.corner2);
         const auto b = litBounds(t.surface());
         const DisplayModeInfo& info = graphicsModeInfo(c.mode);
-        const auto where = ::testing::Message() << "mode " << c.mode << ", box from " << c.corner1.x << ", " << c.corner1.y;
+        const auto where = ::testing::Message()
+                           << "mode " << c.mode << ", box from " << c.corner1.x << ", " << c.corner1.y;
         EXPECT_EQ(b.top / info.cellHeight + 1, c.firstRow) << where;
         EXPECT_EQ(b.bottom / info.cellHeight + 1, c.lastRow) << where;
         EXPECT_EQ(b.left / info.cellWidth + 1, c.firstColumn) << where;

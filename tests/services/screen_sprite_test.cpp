@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "services/screen.h"
 #include "screen_test_support.h"
+#include "services/screen.h"
 #include "support/display_modes.h"
 
 namespace korval {
@@ -115,7 +115,8 @@ TEST(ScreenSprites, APutNotWhollyOnTheScreenIsRefusedAndDrawsNothing) {
     SpriteImage block;
     t.screen.captureImage({0, 0}, {13, 9}, block);
     const DisplaySurface before = t.surface();
-    for (WorldPoint at : {WorldPoint{627, 0}, WorldPoint{0, 191}, WorldPoint{-1, 0}, WorldPoint{0, -1}, WorldPoint{1e9, 0}}) {
+    for (WorldPoint at :
+         {WorldPoint{627, 0}, WorldPoint{0, 191}, WorldPoint{-1, 0}, WorldPoint{0, -1}, WorldPoint{1e9, 0}}) {
         expectRefused([&] { t.screen.putImage(at, block); });
         EXPECT_TRUE(sameSurface(t.surface(), before)) << at.x << ", " << at.y;
     }
@@ -135,10 +136,9 @@ TEST(ScreenSprites, RefusedCapturesLeaveScreenAndImageAlone) {
         WorldPoint a, b;
     };
     const Corners refused[] = {
-        {{0, 0}, {640, 10}},    // a corner off the screen
-        {{-1, 0}, {10, 10}},
-        {{0, 0}, {10, 200}},
-        {{0, 0}, {39, 39}},     // 5 bytes a row for 40 rows: more than 99 words hold
+        {{0, 0}, {640, 10}},  // a corner off the screen
+        {{-1, 0}, {10, 10}},  {{0, 0}, {10, 200}},
+        {{0, 0}, {39, 39}},  // 5 bytes a row for 40 rows: more than 99 words hold
         {{0, 0}, {639, 199}},
     };
     for (const Corners& c : refused) {

@@ -41,7 +41,8 @@ inline int litCount(const DisplaySurface& s) {
 }
 
 inline std::string rowText(const DisplaySurface& s, int row) {
-    return std::string(s.textCells[static_cast<std::size_t>(row - 1)].begin(), s.textCells[static_cast<std::size_t>(row - 1)].end());
+    return std::string(s.textCells[static_cast<std::size_t>(row - 1)].begin(),
+                       s.textCells[static_cast<std::size_t>(row - 1)].end());
 }
 
 class ScreenTest {
@@ -73,9 +74,9 @@ void expectRefused(Operation operation) {
 // Everything a refused operation must leave as it was.
 inline bool sameSurface(const DisplaySurface& a, const DisplaySurface& b) {
     return a.mode == b.mode && a.width == b.width && a.height == b.height && a.pixels == b.pixels &&
-           a.textCells == b.textCells && a.textForeground == b.textForeground &&
-           a.textBackground == b.textBackground && a.cursorRow == b.cursorRow &&
-           a.cursorColumn == b.cursorColumn && a.cursorVisible == b.cursorVisible && a.changes == b.changes;
+           a.textCells == b.textCells && a.textForeground == b.textForeground && a.textBackground == b.textBackground &&
+           a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn && a.cursorVisible == b.cursorVisible &&
+           a.changes == b.changes;
 }
 
 }  // namespace korval::testing

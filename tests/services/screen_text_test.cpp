@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/font.h"
-#include "services/screen.h"
 #include "screen_test_support.h"
+#include "services/screen.h"
 #include "support/display_modes.h"
 
 namespace korval {
@@ -25,11 +25,15 @@ struct Write {
     bool operator==(const Write&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const Write& w) { return out << w.row << ", " << w.column << ": \"" << w.text << '"'; }
+std::ostream& operator<<(std::ostream& out, const Write& w) {
+    return out << w.row << ", " << w.column << ": \"" << w.text << '"';
+}
 
 class WriteLog : public ScreenWatcher {
 public:
-    void textWritten(int row, int column, std::string_view text) override { writes.push_back({row, column, std::string(text)}); }
+    void textWritten(int row, int column, std::string_view text) override {
+        writes.push_back({row, column, std::string(text)});
+    }
     std::vector<Write> writes;
 };
 
@@ -185,10 +189,17 @@ TEST(ScreenNumberFields, RightAlignedInTheirPlaces) {
         const char* shown;
     };
     const Case cases[] = {
-        {"Score :####", 0, "Score :   0"}, {"Tijd  : ###", -1, "Tijd  :  -1"}, {"Niveau: ##", 1, "Niveau:  1"},
-        {"##", 123, "%123"},               {"###", -12, "-12"},               {"##", -12, "%-12"},
-        {"#", 2.5, "2"},                   {"#", 3.5, "4"},                   {"##", -0.4, " 0"},
-        {"Tijd  : ###", 150, "Tijd  : 150"}, {"a#", 99999, "a%99999"},
+        {"Score :####", 0, "Score :   0"},
+        {"Tijd  : ###", -1, "Tijd  :  -1"},
+        {"Niveau: ##", 1, "Niveau:  1"},
+        {"##", 123, "%123"},
+        {"###", -12, "-12"},
+        {"##", -12, "%-12"},
+        {"#", 2.5, "2"},
+        {"#", 3.5, "4"},
+        {"##", -0.4, " 0"},
+        {"Tijd  : ###", 150, "Tijd  : 150"},
+        {"a#", 99999, "a%99999"},
     };
     for (const Case& c : cases) {
         ScreenTest t;

@@ -64,13 +64,16 @@ constexpr std::string_view timeUpPrompt = "Druk op een toets";
 
 SimSettings settingsFor(SoakRandom& random) {
     static const std::vector<std::set<DisplayMode>> displays{
-        {DisplayMode::graphics720x348}, {DisplayMode::graphics640x200}, {DisplayMode::graphics640x200, DisplayMode::graphics720x348}};
+        {DisplayMode::graphics720x348},
+        {DisplayMode::graphics640x200},
+        {DisplayMode::graphics640x200, DisplayMode::graphics720x348}};
     static const std::vector<std::int64_t> pollQuanta{100, 500, 1000, 2000, 2000, 5000};
     SimSettings settings;
     settings.graphicsModes = displays[static_cast<std::size_t>(random.whole(0, 2))];
-    settings.startClock = random.chance(0.4) ? secondsPerDay - random.between(0, justBeforeMidnight)
-                                             : random.between(0, secondsPerDay);
-    settings.pollMicroseconds = pollQuanta[static_cast<std::size_t>(random.whole(0, static_cast<int>(pollQuanta.size()) - 1))];
+    settings.startClock =
+        random.chance(0.4) ? secondsPerDay - random.between(0, justBeforeMidnight) : random.between(0, secondsPerDay);
+    settings.pollMicroseconds =
+        pollQuanta[static_cast<std::size_t>(random.whole(0, static_cast<int>(pollQuanta.size()) - 1))];
     return settings;
 }
 
@@ -226,7 +229,8 @@ void SoakSession::judgeGame(const DisplaySurface& picture, bool timeIsUp) {
 
 // After the time's-up screen, the one dot on the sought town is the only mark on the map.
 void SoakSession::judgeTimeUp() {
-    breachIf(changeOutsideFields(withSpriteTakenOff(display(), dotCorner_, state().townDotSprite), mapScreen_, timeUpFields));
+    breachIf(changeOutsideFields(withSpriteTakenOff(display(), dotCorner_, state().townDotSprite), mapScreen_,
+                                 timeUpFields));
     ++games_;
 }
 
@@ -275,7 +279,8 @@ void SoakSession::checkGamePoll(double now) {
         breach("cursor at (" + std::to_string(state.cursorX) + ", " + std::to_string(state.cursorY) + ")");
     }
     if (state.score < 0) breach("score " + std::to_string(state.score));
-    if (state.timeLeft > fullTime || state.timeLeft < timeAfterTheEnd) breach("timeLeft " + std::to_string(state.timeLeft));
+    if (state.timeLeft > fullTime || state.timeLeft < timeAfterTheEnd)
+        breach("timeLeft " + std::to_string(state.timeLeft));
     if (now - stageStart_ > gameBound()) breach("the game lasts longer than " + std::to_string(gameBound()) + " s");
 }
 
@@ -291,9 +296,9 @@ double SoakSession::leavingBound() const {
 
 void SoakSession::checkLeavingInTime(double now) {
     if (leavingKeyTime_ >= 0 && now - leavingKeyTime_ > leavingBound()) {
-        breach("still here " + std::to_string(leavingBound()) + " s after its leaving key " + keyName(leavingKey_) + " at " +
-               std::to_string(leavingKeyTime_) + " s (" + std::to_string(machine_.keysWaiting()) + " keys and " +
-               std::to_string(machine_.tonesWaiting()) + " tones waiting)");
+        breach("still here " + std::to_string(leavingBound()) + " s after its leaving key " + keyName(leavingKey_) +
+               " at " + std::to_string(leavingKeyTime_) + " s (" + std::to_string(machine_.keysWaiting()) +
+               " keys and " + std::to_string(machine_.tonesWaiting()) + " tones waiting)");
     }
 }
 
@@ -316,8 +321,9 @@ void SoakSession::checkHeap() {
     if (pixels.capacity() != earlyFrameBuffer_) breach("the frame buffer grew from game to game");
     const std::size_t heap = programHeap();
     if (heap > earlyHeap_ + heapSlackBytes) {
-        breach("the heap grew from " + std::to_string(earlyHeap_) + " bytes after " + std::to_string(plan_.heapEarlyGame) +
-               " games to " + std::to_string(heap) + " after " + std::to_string(games_));
+        breach("the heap grew from " + std::to_string(earlyHeap_) + " bytes after " +
+               std::to_string(plan_.heapEarlyGame) + " games to " + std::to_string(heap) + " after " +
+               std::to_string(games_));
     }
 }
 

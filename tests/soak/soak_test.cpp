@@ -54,15 +54,19 @@ TEST(Soak, ASeedReplaysTheSameSession) {
 // A run with sessions that play what they are asked, the plans they were given, and its report.
 struct StandInRun {
     explicit StandInRun(const SoakOptions& options) {
-        status = runSoak(options, [this](const SoakPlan& plan) {
-            plans.push_back(plan);
-            SoakFigures figures;
-            figures.games = static_cast<std::uint64_t>(plan.games);
-            return figures;
-        }, report);
+        status = runSoak(
+            options,
+            [this](const SoakPlan& plan) {
+                plans.push_back(plan);
+                SoakFigures figures;
+                figures.games = static_cast<std::uint64_t>(plan.games);
+                return figures;
+            },
+            report);
     }
     std::uint64_t games() const {
-        return std::accumulate(plans.begin(), plans.end(), std::uint64_t{0}, [](std::uint64_t n, const SoakPlan& p) { return n + p.games; });
+        return std::accumulate(plans.begin(), plans.end(), std::uint64_t{0},
+                               [](std::uint64_t n, const SoakPlan& p) { return n + p.games; });
     }
 
     std::vector<SoakPlan> plans;
@@ -78,7 +82,8 @@ TEST(SoakRun, PlaysExactlyTheGamesAskedFor) {
         std::uint64_t heapGames;
         int firstSession;
     };
-    for (const Case c : {Case{3, 1000, 3}, Case{1000, 1000, 1000}, Case{1003, 1000, 1000}, Case{50, 20, 20}, Case{1, 0, 1}}) {
+    for (const Case c :
+         {Case{3, 1000, 3}, Case{1000, 1000, 1000}, Case{1003, 1000, 1000}, Case{50, 20, 20}, Case{1, 0, 1}}) {
         SoakOptions options;
         options.games = c.games;
         options.heapGames = c.heapGames;
@@ -89,7 +94,8 @@ TEST(SoakRun, PlaysExactlyTheGamesAskedFor) {
         ASSERT_FALSE(run.plans.empty()) << label;
         EXPECT_EQ(run.plans[0].games, c.firstSession) << label;
         EXPECT_EQ(run.plans[0].seed, soakSessionSeed(1, 0)) << label;
-        EXPECT_NE(run.report.str().find("games played: " + std::to_string(c.games) + " ("), std::string::npos) << run.report.str();
+        EXPECT_NE(run.report.str().find("games played: " + std::to_string(c.games) + " ("), std::string::npos)
+            << run.report.str();
     }
     SoakOptions spread;
     spread.games = 400;
@@ -256,7 +262,8 @@ TEST(SoakPictures, FindAMarkOutsideTheFieldsAndAFieldNotShowingItsText) {
 
     DisplaySurface markedOutside = picture;
     markedOutside.pixels[10 * 640 + 32] = 1;
-    EXPECT_EQ(changeOutsideFields(markedOutside, fresh, {&field, 1}), "pixel (32, 10) differs from the fresh map screen");
+    EXPECT_EQ(changeOutsideFields(markedOutside, fresh, {&field, 1}),
+              "pixel (32, 10) differs from the fresh map screen");
 }
 
 // Taking a sprite off a copy restores the picture from before it was put, and leaves the original.

@@ -8,7 +8,9 @@
 
 namespace korval {
 
-inline std::ostream& operator<<(std::ostream& out, DisplayMode mode) { return out << "mode " << static_cast<int>(mode); }
+inline std::ostream& operator<<(std::ostream& out, DisplayMode mode) {
+    return out << "mode " << static_cast<int>(mode);
+}
 
 inline constexpr DisplayMode mode720x348 = DisplayMode::graphics720x348;
 inline constexpr DisplayMode mode640x200 = DisplayMode::graphics640x200;

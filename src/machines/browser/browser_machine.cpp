@@ -170,9 +170,15 @@ void BrowserMachine::KeyEvents::keysLost() { events_.push_back({KeyEvent::Kind::
 void BrowserMachine::KeyEvents::handTo(MachineEvents& pc) const {
     for (const KeyEvent& event : events_) {
         switch (event.kind) {
-            case KeyEvent::Kind::press: pc.keyPressed(event.physicalKey, event.key, event.at); break;
-            case KeyEvent::Kind::release: pc.keyReleased(event.physicalKey); break;
-            case KeyEvent::Kind::lost: pc.keysLost(); break;
+            case KeyEvent::Kind::press:
+                pc.keyPressed(event.physicalKey, event.key, event.at);
+                break;
+            case KeyEvent::Kind::release:
+                pc.keyReleased(event.physicalKey);
+                break;
+            case KeyEvent::Kind::lost:
+                pc.keysLost();
+                break;
         }
     }
 }

@@ -7,7 +7,8 @@ namespace korval {
 
 PictureArea pictureAreaIn(int windowWidth, int windowHeight) {
     PictureArea area;
-    if (static_cast<long long>(windowWidth) * pictureShapeHeight > static_cast<long long>(windowHeight) * pictureShapeWidth) {
+    if (static_cast<long long>(windowWidth) * pictureShapeHeight >
+        static_cast<long long>(windowHeight) * pictureShapeWidth) {
         area.height = windowHeight;
         area.width = windowHeight * pictureShapeWidth / pictureShapeHeight;
     } else {

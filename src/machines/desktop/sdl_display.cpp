@@ -25,8 +25,8 @@ void defaultWindowSize(int& width, int& height) {
         height = fallbackHeight;
         return;
     }
-    const PictureArea area = pictureAreaIn(static_cast<int>(desktop.w * desktopShare),
-                                           static_cast<int>(desktop.h * desktopShare));
+    const PictureArea area =
+        pictureAreaIn(static_cast<int>(desktop.w * desktopShare), static_cast<int>(desktop.h * desktopShare));
     width = area.width - area.width % pictureShapeWidth;
     height = width / pictureShapeWidth * pictureShapeHeight;
 }
@@ -56,9 +56,12 @@ std::string whyNoDisplay() {
 
 Rgb phosphorColour(Phosphor phosphor) {
     switch (phosphor) {
-        case Phosphor::green: return greenPhosphor;
-        case Phosphor::amber: return amberPhosphor;
-        case Phosphor::white: break;
+        case Phosphor::green:
+            return greenPhosphor;
+        case Phosphor::amber:
+            return amberPhosphor;
+        case Phosphor::white:
+            break;
     }
     return whitePhosphor;
 }
@@ -177,7 +180,8 @@ RowSpan SdlDisplay::changedRows(const std::uint8_t* source) const {
 
 void SdlDisplay::show(const ScreenPicture& picture) {
     if (picture.width <= 0 || picture.height <= 0) return;
-    picture_.assign(picture.lit, picture.lit + static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    picture_.assign(picture.lit,
+                    picture.lit + static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
     pictureWidth_ = picture.width;
     pictureIsText_ = picture.textMode;
     draw();

@@ -18,8 +18,10 @@ std::string packedRows(const Picture& picture, bool withFilterByte) {
         if (withFilterByte) packed += '\0';
         std::string row(rowBytes, '\0');
         for (int x = 0; x < picture.width; ++x) {
-            if (picture.lit[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)] != 0) {
-                row[static_cast<std::size_t>(x / 8)] = static_cast<char>(row[static_cast<std::size_t>(x / 8)] | (0x80 >> (x % 8)));
+            if (picture.lit[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                            static_cast<std::size_t>(x)] != 0) {
+                row[static_cast<std::size_t>(x / 8)] =
+                    static_cast<char>(row[static_cast<std::size_t>(x / 8)] | (0x80 >> (x % 8)));
             }
         }
         packed += row;
@@ -34,7 +36,9 @@ Picture shownPicture(const Picture& picture) {
         const int sourceY = y * picture.height / shownHeight;
         for (int x = 0; x < shownWidth; ++x) {
             const int sourceX = x * picture.width / shownWidth;
-            shown.lit.push_back(picture.lit[static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(sourceX)]);
+            shown.lit.push_back(
+                picture.lit[static_cast<std::size_t>(sourceY) * static_cast<std::size_t>(picture.width) +
+                            static_cast<std::size_t>(sourceX)]);
         }
     }
     return shown;

@@ -16,13 +16,16 @@ namespace korval {
 
 // The fields of the program's state that `state` reports, as JSON members.
 inline std::string stateMembers(const ProgramState& state) {
-    const auto member = [](const char* name, int value) { return '"' + std::string(name) + "\":" + std::to_string(value); };
+    const auto member = [](const char* name, int value) {
+        return '"' + std::string(name) + "\":" + std::to_string(value);
+    };
     return member("level", state.level) + "," + member("returnToMenu", state.returnToMenu) + "," +
            member("score", state.score) + "," + member("timeLeft", state.timeLeft) + "," +
            member("cursorX", state.cursorX) + "," + member("cursorY", state.cursorY) + "," +
-           member("stepX", state.stepX) + "," + member("stepY", state.stepY) + ",\"lastKey\":" + jsonString(state.lastKey) +
-           "," + member("targetTown", state.targetTown) + "," + member("targetX", state.targetX) + "," +
-           member("targetY", state.targetY) + "," + member("eligibleTowns", state.eligibleTowns);
+           member("stepX", state.stepX) + "," + member("stepY", state.stepY) +
+           ",\"lastKey\":" + jsonString(state.lastKey) + "," + member("targetTown", state.targetTown) + "," +
+           member("targetX", state.targetX) + "," + member("targetY", state.targetY) + "," +
+           member("eligibleTowns", state.eligibleTowns);
 }
 
 // Keeps the program in view for the commands: its state for `state`, its screen for `text` and

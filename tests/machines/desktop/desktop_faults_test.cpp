@@ -114,8 +114,10 @@ TEST_F(DesktopFaults, AClosedWindowEndsTheProgramAtOnceWhereverItIs) {
     };
     const auto inGame = [](DesktopWithPlayer& desktop) { return desktop.shows(2, 67, "Tijd  :"); };
     const Case cases[] = {
-        {"the loading", Quit::sigterm, [](DesktopWithPlayer& desktop, Typist&) { return desktop.shows(22, 5, "Inlezen grenzen"); }},
-        {"the main menu's wait", Quit::event, [](DesktopWithPlayer& desktop, Typist&) { return desktop.shows(20, 34, "MAAK UW KEUZE"); }},
+        {"the loading", Quit::sigterm,
+         [](DesktopWithPlayer& desktop, Typist&) { return desktop.shows(22, 5, "Inlezen grenzen"); }},
+        {"the main menu's wait", Quit::event,
+         [](DesktopWithPlayer& desktop, Typist&) { return desktop.shows(20, 34, "MAAK UW KEUZE"); }},
         {"a game", Quit::sigterm,
          [inGame, since = -1.0](DesktopWithPlayer& desktop, Typist& typist) mutable {
              if (!inGame(desktop)) {
@@ -192,7 +194,8 @@ TEST_F(DesktopFaults, WithoutAnAudioDeviceTonesKeepTheirTimeAndTheirQueue) {
         EXPECT_GE(steadySeconds() - start, toneSeconds - deviceBuffer) << "the 33rd tone waits for a place";
         EXPECT_LE(sdl.tonesWaiting(), Tones::queuePlaces);
         services.tones.soundOut();
-        EXPECT_GE(steadySeconds() - start, (Tones::queuePlaces + 1) * toneSeconds - deviceBuffer) << "every tone sounds its length";
+        EXPECT_GE(steadySeconds() - start, (Tones::queuePlaces + 1) * toneSeconds - deviceBuffer)
+            << "every tone sounds its length";
         EXPECT_EQ(sdl.tonesWaiting(), 0u);
     }
 }

@@ -33,7 +33,8 @@ constexpr auto endLimit = std::chrono::seconds(10);
 
 std::string korvalPath() {
     const char* simulator = std::getenv("KORVAL_SIM");
-    const std::string directory = simulator != nullptr ? std::string(simulator).substr(0, std::string(simulator).rfind('/') + 1) : "./";
+    const std::string directory =
+        simulator != nullptr ? std::string(simulator).substr(0, std::string(simulator).rfind('/') + 1) : "./";
     return directory + "korval";
 }
 

@@ -36,7 +36,8 @@ TEST(PictureScaler, ShowsA4To3PictureLetterboxedInAnyWindow) {
 // in the picture's both modes, the text picture and sizes around whole factors.
 TEST(PictureScaler, GivesEverySourceRowTheSameThickness) {
     for (const int source : {200, 348, 350, 640, 720}) {
-        for (const int target : {source - 1, source, source + 1, 2 * source - 1, 2 * source + 7, 600, 768, 1080, 1440}) {
+        for (const int target :
+             {source - 1, source, source + 1, 2 * source - 1, 2 * source + 7, 600, 768, 1080, 1440}) {
             SCOPED_TRACE(std::to_string(source) + " to " + std::to_string(target));
             const auto taps = scaleTaps(source, target);
             ASSERT_EQ(taps.size(), static_cast<std::size_t>(target));

@@ -17,7 +17,8 @@ namespace {
 // Key events as SDL delivers them, with the time given by the test, into the PC's keyboard.
 class KeyboardEvents : public ::testing::Test, private MachineEvents {
 protected:
-    void press(SDL_Keycode key, SDL_Scancode scancode, double now, bool systemRepeat = false, Uint16 modifiers = KMOD_NONE) {
+    void press(SDL_Keycode key, SDL_Scancode scancode, double now, bool systemRepeat = false,
+               Uint16 modifiers = KMOD_NONE) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.repeat = systemRepeat ? 1 : 0;

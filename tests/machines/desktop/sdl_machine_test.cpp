@@ -48,8 +48,8 @@ TEST_F(DesktopPlatform, OffersTheChosenGraphicsMode) {
         bool mode2;
         bool mode3;
     };
-    for (const Case c : {Case{DisplayMode::graphics720x348, false, true}, Case{DisplayMode::graphics640x200, true, false},
-                         Case{std::nullopt, false, false}}) {
+    for (const Case c : {Case{DisplayMode::graphics720x348, false, true},
+                         Case{DisplayMode::graphics640x200, true, false}, Case{std::nullopt, false, false}}) {
         SdlMachine machine(DesktopOptions{.graphics = c.graphics});
         Pc platform(machine);
         EXPECT_TRUE(platform.offersDisplayMode(DisplayMode::text));

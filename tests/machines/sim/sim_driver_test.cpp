@@ -122,9 +122,10 @@ TEST(SimDriver, AWaitWithoutAMatchTimesOut) {
         });
         return out.str();
     };
-    EXPECT_EQ(longRun(), "{\"ok\":false,\"t\":600,\"error\":\"timeout\"}\n"
-                         "{\"ok\":false,\"t\":1200,\"error\":\"timeout\"}\n"
-                         "{\"ok\":true,\"t\":1200,\"mode\":3,\"x\":0}\n");
+    EXPECT_EQ(longRun(),
+              "{\"ok\":false,\"t\":600,\"error\":\"timeout\"}\n"
+              "{\"ok\":false,\"t\":1200,\"error\":\"timeout\"}\n"
+              "{\"ok\":true,\"t\":1200,\"mode\":3,\"x\":0}\n");
 }
 
 TEST(SimDriver, AfterTheEndEveryReplySaysSoWithTheExitStatus) {
@@ -161,11 +162,34 @@ TEST(SimDriver, QuitOrTheEndOfInputStopsThePausedProgram) {
 
 TEST(SimDriver, BadCommandsAnswerAnErrorAndChangeNothing) {
     const std::vector<std::string> badLines = {
-        "",          "bogus",        " state",      "STATE",         "state now", "text 1",
-        "tones x",   "until-clear x", "quit now",   "until",         "until ",    "run",
-        "run -1",    "run abc",      "run 1 2",     "run nan",       "run inf",   "run 86401",
-        "run 1e400", "run 0x10",     "key",         "key   ",        "key 1 nope", "key é",
-        "key ab",    "pixels",       "pixels ",     std::string("run \0 1", 7),
+        "",
+        "bogus",
+        " state",
+        "STATE",
+        "state now",
+        "text 1",
+        "tones x",
+        "until-clear x",
+        "quit now",
+        "until",
+        "until ",
+        "run",
+        "run -1",
+        "run abc",
+        "run 1 2",
+        "run nan",
+        "run inf",
+        "run 86401",
+        "run 1e400",
+        "run 0x10",
+        "key",
+        "key   ",
+        "key 1 nope",
+        "key é",
+        "key ab",
+        "pixels",
+        "pixels ",
+        std::string("run \0 1", 7),
         std::string(100000, 'x'),
     };
     for (const auto& line : badLines) {

@@ -22,7 +22,8 @@ TEST(SimProgram, BuildsOnTheSimulatedMachine) {
 }
 
 TEST(SimMachine, EveryPollTakesItsQuantumAndTheDayWrapsAtMidnight) {
-    SimMachine machine({.graphicsModes = {DisplayMode::graphics640x200}, .startClock = secondsPerDay - 0.5, .pollMicroseconds = 250});
+    SimMachine machine(
+        {.graphicsModes = {DisplayMode::graphics640x200}, .startClock = secondsPerDay - 0.5, .pollMicroseconds = 250});
     Pc& pc = machine.pc();
     EXPECT_TRUE(pc.offersDisplayMode(DisplayMode::text));
     EXPECT_TRUE(pc.offersDisplayMode(DisplayMode::graphics640x200));

@@ -22,9 +22,10 @@ TEST(SimSession, StateReportsEveryFieldOfTheProgramsState) {
     state.targetX = 535;
     state.targetY = 5023;
     state.eligibleTowns = 70;
-    EXPECT_EQ(stateMembers(state),
-              R"("level":2,"returnToMenu":1,"score":-3,"timeLeft":149,"cursorX":250,"cursorY":5140,"stepX":5,"stepY":-1,)"
-              R"("lastKey":"\u0000H","targetTown":44,"targetX":535,"targetY":5023,"eligibleTowns":70)");
+    EXPECT_EQ(
+        stateMembers(state),
+        R"("level":2,"returnToMenu":1,"score":-3,"timeLeft":149,"cursorX":250,"cursorY":5140,"stepX":5,"stepY":-1,)"
+        R"("lastKey":"\u0000H","targetTown":44,"targetX":535,"targetY":5023,"eligibleTowns":70)");
 }
 
 TEST(SimSession, TheProgramRunsUnderTheCommandsInProcess) {

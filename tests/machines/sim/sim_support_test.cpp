@@ -107,7 +107,8 @@ std::string pngRows(const std::string& png) {
     }
     uLongf size = static_cast<uLongf>(rows.size());
     EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(rows.data()), &size,
-                         reinterpret_cast<const Bytef*>(compressed.data()), static_cast<uLong>(compressed.size())), Z_OK);
+                         reinterpret_cast<const Bytef*>(compressed.data()), static_cast<uLong>(compressed.size())),
+              Z_OK);
     EXPECT_EQ(size, rows.size());
     return rows;
 }
