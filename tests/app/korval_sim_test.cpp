@@ -9,6 +9,8 @@
 
 #include <sys/wait.h>
 
+#include "support/files.h"
+
 namespace korval {
 namespace {
 
@@ -17,13 +19,6 @@ struct SimResult {
     std::vector<std::string> replies;
     std::string errors;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 // Where korval-sim reads its commands and writes its replies, when not from and to files of the test.
 struct Redirection {

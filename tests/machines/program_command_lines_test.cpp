@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/files.h"
 
 namespace korval {
 namespace {
@@ -18,13 +19,6 @@ struct Ending {
     std::string out;
     std::string errors;
 };
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
-}
 
 // Runs a program built beside korval-sim with the arguments (as the shell splits them), its
 // standard output into a file of the test's or to `output`, and no input.
