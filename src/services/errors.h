@@ -41,10 +41,9 @@ private:
 
 // Reports that an operation failed. Under an error trap it comes back, and the operation then
 // does nothing more (one that gives a value gives 0 or an empty text), so every operation checks
-// before it acts. With none the program stops: it
-// says "korval: stopped on error N in OPERATION" on standard error and ends with
-// stoppedOnErrorStatus. An operation tried on its own, with no program running, fails by throwing
-// the ServiceError.
+// before it acts. With none the program stops: it says "korval: stopped on error N in OPERATION"
+// on standard error and ends with stoppedOnErrorStatus. An operation tried on its own, with no
+// program running, fails by throwing the ServiceError.
 void fail(const ServiceError& error);
 
 // Whether an operation may go on: a condition that does not hold fails the operation with code 5.

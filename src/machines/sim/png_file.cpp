@@ -37,8 +37,8 @@ std::string encodePng(int width, int height, int bitDepth, PngColour colour, con
     std::string header;
     appendBigEndian(header, static_cast<std::uint32_t>(width));
     appendBigEndian(header, static_cast<std::uint32_t>(height));
-    header += std::string{static_cast<char>(bitDepth), static_cast<char>(colour), 0, 0,
-                          0};  // deflate, adaptive filtering, no interlace
+    // The bit depth and the colour type, then deflate, adaptive filtering and no interlace.
+    header += std::string{static_cast<char>(bitDepth), static_cast<char>(colour), 0, 0, 0};
 
     std::string png(signature);
     appendChunk(png, "IHDR", header);
