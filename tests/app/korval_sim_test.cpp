@@ -1,15 +1,11 @@
 // The program through korval-sim, as a separate process driven over its standard input.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
-
-#include "support/files.h"
+#include "support/built_programs.h"
 
 namespace korval {
 namespace {
@@ -20,31 +16,14 @@ struct SimResult {
     std::string errors;
 };
 
-// Where korval-sim reads its commands and writes its replies, when not from and to files of the test.
-struct Redirection {
-    std::string input;
-    std::string output;
-};
-
 // Runs korval-sim with the options, the commands on its standard input.
 SimResult runSim(const std::string& options, const std::string& commands, const Redirection& redirection = {}) {
-    const char* sim = std::getenv("KORVAL_SIM");
-    if (sim == nullptr) ADD_FAILURE() << "KORVAL_SIM is not set";
-    if (sim == nullptr) return {};
-    const std::string base =
-        ::testing::TempDir() + "korval_sim_test_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::ofstream(base + ".in") << commands;
-    std::ofstream(base + ".out").close();
-    const std::string input = redirection.input.empty() ? base + ".in" : redirection.input;
-    const std::string output = redirection.output.empty() ? base + ".out" : redirection.output;
-    const std::string command =
-        std::string("'") + sim + "' " + options + " <'" + input + "' >'" + output + "' 2>'" + base + ".err'";
-    const int status = std::system(command.c_str());
+    const ProgramRun run = runBuiltProgram("korval-sim", options, commands, redirection);
     SimResult result;
-    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream out(readFile(base + ".out"));
+    result.exitStatus = run.status;
+    std::istringstream out(run.out);
     for (std::string line; std::getline(out, line);) result.replies.push_back(line);
-    result.errors = readFile(base + ".err");
+    result.errors = run.errors;
     return result;
 }
 

@@ -2,38 +2,17 @@
 // would start it from a shell.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "support/files.h"
+#include "support/built_programs.h"
 
 namespace korval {
 namespace {
 
-struct Ending {
-    int status = -1;
-    std::string out;
-    std::string errors;
-};
-
-// Runs a program built beside korval-sim with the arguments (as the shell splits them), its
-// standard output into a file of the test's or to `output`, and no input.
-Ending run(const std::string& program, const std::string& arguments, const std::string& output = "") {
-    const char* sim = std::getenv("KORVAL_SIM");
-    if (sim == nullptr) ADD_FAILURE() << "KORVAL_SIM is not set";
-    if (sim == nullptr) return {};
-    const std::string path = (std::filesystem::path(sim).parent_path() / program).string();
-    const std::string base = ::testing::TempDir() + "korval_command_line_" +
-                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + program;
-    const std::string out = output.empty() ? base + ".out" : output;
-    std::ofstream(base + ".out").close();
-    const std::string command = "'" + path + "' " + arguments + " </dev/null >'" + out + "' 2>'" + base + ".err'";
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(base + ".out"), readFile(base + ".err")};
+// Runs a program of the build with the arguments, its standard output into a file of the test's or
+// to `output`, and no input.
+ProgramRun run(const std::string& program, const std::string& arguments, const std::string& output = "") {
+    return runBuiltProgram(program, arguments, "", {"/dev/null", output});
 }
 
 constexpr int wrongUsage = 2;
@@ -103,7 +82,7 @@ TEST(ProgramCommandLines, EveryProgramKeepsTheSameRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " " + c.arguments + (c.output.empty() ? "" : " >" + c.output));
-        const Ending ending = run(c.program, c.arguments, c.output);
+        const ProgramRun ending = run(c.program, c.arguments, c.output);
         EXPECT_EQ(ending.status, c.status);
         if (c.out.starts_with("Usage: ")) {
             EXPECT_TRUE(ending.out.starts_with(c.out)) << ending.out;

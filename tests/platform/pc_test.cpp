@@ -121,6 +121,15 @@ std::vector<ToneOnTick> tonesOf(const FakeMachine& machine) {
     return tones;
 }
 
+// The ticks of the counted seconds' tones.
+std::vector<std::uint32_t> countedSecondTicks(const std::vector<ToneOnTick>& tones) {
+    std::vector<std::uint32_t> counts;
+    for (const ToneOnTick& tone : tones) {
+        if (tone.hz == secondHz) counts.push_back(tone.tick);
+    }
+    return counts;
+}
+
 // The program on the one PC sees every clock tick whatever the machine: the loading, the counted
 // seconds, the waits, the quick steps of a held key, the help's blinks and the tones fall on the
 // same ticks on a desktop, in a browser with its coarse timers, and on the simulated machine,
@@ -148,10 +157,7 @@ TEST(Pc, CountsTheGamesSecondsNineteenTicksApart) {
     playSession(machine);
     Pc pc(machine);
     runProgram(pc);
-    std::vector<std::uint32_t> counts;
-    for (const ToneOnTick& tone : tonesOf(machine)) {
-        if (tone.hz == secondHz) counts.push_back(tone.tick);
-    }
+    const std::vector<std::uint32_t> counts = countedSecondTicks(tonesOf(machine));
     ASSERT_EQ(counts.size(), 151u);
     // The help's blinks hold the counting up once; every other second is counted on its tick.
     std::size_t onTheTick = 0;
@@ -342,14 +348,6 @@ public:
 private:
     Pc& pc_;
 };
-
-std::vector<std::uint32_t> countedSecondTicks(const std::vector<ToneOnTick>& tones) {
-    std::vector<std::uint32_t> counts;
-    for (const ToneOnTick& tone : tones) {
-        if (tone.hz == secondHz) counts.push_back(tone.tick);
-    }
-    return counts;
-}
 
 // What the PC promises on a late machine: the program sees every tick once, so its counted
 // seconds and every other tone fall on the ticks of a punctual machine, and the loading's work is

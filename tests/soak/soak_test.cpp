@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -15,6 +10,8 @@
 
 #include "soak/soak_pictures.h"
 #include "soak/soak_run.h"
+#include "support/built_programs.h"
+#include "support/command_line_reading.h"
 #include "support/display_modes.h"
 
 namespace korval {
@@ -109,17 +106,9 @@ TEST(SoakRun, PlaysExactlyTheGamesAskedFor) {
     EXPECT_EQ(run.games(), 400u);
 }
 
-// The options a command line gives korval-soak, and what the reading came to.
-struct SoakRead {
-    SoakOptions options;
-    CommandLineReading reading;
-};
+using SoakRead = CommandLineRead<SoakOptions>;
 
-SoakRead readSoak(const std::vector<std::string>& arguments) {
-    SoakRead read;
-    read.reading = soakCommandLine(read.options).read(arguments);
-    return read;
-}
+SoakRead readSoak(const std::vector<std::string>& arguments) { return readCommandLine(soakCommandLine, arguments); }
 
 TEST(SoakRun, AReplayPlaysTheOneSessionItNames) {
     const SoakRead read = readSoak({"--seed", "77", "--session-games", "5", "--games", "1"});
@@ -226,17 +215,9 @@ TEST(SoakRun, OptionsNeedAKnownNameAndANumberThatTheyHold) {
 // korval-soak itself: a number past what its option holds is a usage error that names the option,
 // not a breach.
 TEST(SoakRun, TheSoakRefusesANumberPastWhatItsOptionHolds) {
-    const char* sim = std::getenv("KORVAL_SIM");
-    ASSERT_NE(sim, nullptr) << "KORVAL_SIM is not set";
-    const std::string soak = (std::filesystem::path(sim).parent_path() / "korval-soak").string();
-    const std::string errors = ::testing::TempDir() + "korval_soak_usage.err";
-    const std::string command = "'" + soak + "' --seed 1 --session-games 3000000000 >/dev/null 2>'" + errors + "'";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 2);
-    std::ifstream said(errors);
-    std::string firstLine;
-    std::getline(said, firstLine);
+    const ProgramRun run = runBuiltProgram("korval-soak", "--seed 1 --session-games 3000000000", "", {"", "/dev/null"});
+    EXPECT_EQ(run.status, 2);
+    const std::string firstLine = run.errors.substr(0, run.errors.find('\n'));
     EXPECT_NE(firstLine.find("--session-games"), std::string::npos) << firstLine;
 }
 

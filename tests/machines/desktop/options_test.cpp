@@ -5,22 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "support/command_line_reading.h"
+
 namespace korval {
 namespace {
 
 using Outcome = CommandLineOutcome;
 
-// The options a command line gives, and what the reading came to.
-struct Read {
-    DesktopOptions options;
-    CommandLineReading reading;
-};
+using Read = CommandLineRead<DesktopOptions>;
 
-Read readDesktop(const std::vector<std::string>& arguments) {
-    Read read;
-    read.reading = desktopCommandLine(read.options).read(arguments);
-    return read;
-}
+Read readDesktop(const std::vector<std::string>& arguments) { return readCommandLine(desktopCommandLine, arguments); }
 
 TEST(DesktopOptions, NoneNeededToPlay) {
     const Read read = readDesktop({});

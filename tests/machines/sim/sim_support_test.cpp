@@ -9,32 +9,25 @@
 #include "machines/sim/sim_json.h"
 #include "machines/sim/sim_options.h"
 #include "machines/sim/sim_pictures.h"
+#include "support/command_line_reading.h"
 
 namespace korval {
 namespace {
 
-// The settings a command line gives, and what the reading came to.
-struct SimRead {
-    SimSettings settings;
-    CommandLineReading reading;
-};
+using SimRead = CommandLineRead<SimSettings>;
 
-SimRead readSim(const std::vector<std::string>& arguments) {
-    SimRead read;
-    read.reading = simCommandLine(read.settings).read(arguments);
-    return read;
-}
+SimRead readSim(const std::vector<std::string>& arguments) { return readCommandLine(simCommandLine, arguments); }
 
 TEST(SimOptions, SettingsFromTheOptions) {
-    EXPECT_EQ(readSim({}).settings.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
+    EXPECT_EQ(readSim({}).options.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
     const SimRead small = readSim({"--screen", "640x200", "--clock", "86399.5", "--poll-us=250"});
     EXPECT_EQ(small.reading.outcome, CommandLineOutcome::run);
-    EXPECT_EQ(small.settings.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics640x200});
-    EXPECT_EQ(small.settings.startClock, 86399.5);
-    EXPECT_EQ(small.settings.pollMicroseconds, 250);
-    EXPECT_TRUE(readSim({"--screen=none"}).settings.graphicsModes.empty());
-    EXPECT_EQ(readSim({"--clock=0"}).settings.startClock, 0);
-    EXPECT_EQ(readSim({"--poll-us", "1000000"}).settings.pollMicroseconds, 1000000);
+    EXPECT_EQ(small.options.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics640x200});
+    EXPECT_EQ(small.options.startClock, 86399.5);
+    EXPECT_EQ(small.options.pollMicroseconds, 250);
+    EXPECT_TRUE(readSim({"--screen=none"}).options.graphicsModes.empty());
+    EXPECT_EQ(readSim({"--clock=0"}).options.startClock, 0);
+    EXPECT_EQ(readSim({"--poll-us", "1000000"}).options.pollMicroseconds, 1000000);
     EXPECT_EQ(readSim({"--help"}).reading.outcome, CommandLineOutcome::showHelp);
     EXPECT_EQ(readSim({"--screen", "none", "--version"}).reading.outcome, CommandLineOutcome::showVersion);
 }
@@ -56,15 +49,14 @@ TEST(SimOptions, AWrongOptionIsNamed) {
         {{"--poll-us", "99999999999999999999"}, "--poll-us"},
     };
     for (const auto& [arguments, named] : cases) {
-        SimSettings settings;
-        const CommandLineReading reading = simCommandLine(settings).read(arguments);
-        ASSERT_EQ(reading.outcome, CommandLineOutcome::wrong) << named;
-        EXPECT_NE(reading.error.find(named), std::string::npos) << reading.error;
-        EXPECT_EQ(reading.error.find('\n'), std::string::npos);
+        const SimRead read = readSim(arguments);
+        ASSERT_EQ(read.reading.outcome, CommandLineOutcome::wrong) << named;
+        EXPECT_NE(read.reading.error.find(named), std::string::npos) << read.reading.error;
+        EXPECT_EQ(read.reading.error.find('\n'), std::string::npos);
         // A value refused is never stored.
-        EXPECT_EQ(settings.graphicsModes, SimSettings{}.graphicsModes) << named;
-        EXPECT_EQ(settings.startClock, SimSettings{}.startClock) << named;
-        EXPECT_EQ(settings.pollMicroseconds, SimSettings{}.pollMicroseconds) << named;
+        EXPECT_EQ(read.options.graphicsModes, SimSettings{}.graphicsModes) << named;
+        EXPECT_EQ(read.options.startClock, SimSettings{}.startClock) << named;
+        EXPECT_EQ(read.options.pollMicroseconds, SimSettings{}.pollMicroseconds) << named;
     }
 }
 
