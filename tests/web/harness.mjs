@@ -100,6 +100,15 @@ export function waitForScreen(page, description, row, text) {
   return waitForStatus(page, description, (s, [r, t]) => s.waiting && s.rows[r - 1].includes(t), [row, text]);
 }
 
+// From the main menu to a game at level 1, the "1" of each screen typed by `pressOne(page)`.
+export async function startGameWith(page, pressOne) {
+  await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+  await pressOne(page);
+  await waitForScreen(page, 'the level choice', 16, '1. Niveau 1');
+  await pressOne(page);
+  await waitForScreen(page, 'a town to find', 20, 'Wijs aan:');
+}
+
 // Keeps the canvas's brightness for later comparison, under `name`.
 export function keepCanvas(page, name) {
   return page.evaluate((key) => {

@@ -3,8 +3,8 @@
 // them.
 
 import {
-  check, crossArea, keepCanvas, leastMove, mapArea, openPage, status, step, tickMilliseconds, waitForCanvas,
-  waitForScreen, waitForSettled, waitForStatus,
+  check, crossArea, keepCanvas, leastMove, mapArea, openPage, startGameWith, status, step, tickMilliseconds,
+  waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
 
 const button = { a: 0, b: 1, x: 2, y: 3, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
@@ -109,12 +109,8 @@ const helpShows = (page) => page.evaluate(() => {
     text: document.getElementById('help').textContent };
 });
 
-async function startGame(page) {
-  await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
-  await tap(page, button.a);
-  await waitForScreen(page, 'the level choice', 16, '1. Niveau 1');
-  await tap(page, button.a);
-  await waitForScreen(page, 'a town to find', 20, 'Wijs aan:');
+function startGame(page) {
+  return startGameWith(page, (p) => tap(p, button.a));
 }
 
 // Holds right on the stick until the cross has gone a good way, which it goes only by repeats.

@@ -4,7 +4,7 @@
 // controls by keyboard.
 
 import {
-  check, checkShape, crossArea, keepCanvas, openPage, settledLayout, status, step, viewport, waitForCanvas,
+  check, checkShape, crossArea, keepCanvas, openPage, settledLayout, startGameWith, status, step, viewport, waitForCanvas,
   waitForScreen, waitForStatus,
 } from './harness.mjs';
 
@@ -123,12 +123,8 @@ async function onEveryScreen(browser, url) {
   });
 }
 
-async function startGameByTaps(page) {
-  await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
-  await page.getByRole('button', { name: '1', exact: true }).tap();
-  await waitForScreen(page, 'the level choice', 16, '1. Niveau 1');
-  await page.getByRole('button', { name: '1', exact: true }).tap();
-  await waitForScreen(page, 'a town to find', 20, 'Wijs aan:');
+function startGameByTaps(page) {
+  return startGameWith(page, (p) => p.getByRole('button', { name: '1', exact: true }).tap());
 }
 
 async function whilePlaying(browser, url) {

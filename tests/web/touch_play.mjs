@@ -2,7 +2,7 @@
 // page_layout.mjs says where the keys stand on each screen.
 
 import {
-  check, checkShape, crossArea, keepCanvas, leastMove, mapArea, openPage, step, tickMilliseconds, waitForBlinks,
+  check, checkShape, crossArea, keepCanvas, leastMove, mapArea, openPage, startGameWith, step, tickMilliseconds, waitForBlinks,
   waitForCanvas, waitForScreen, waitForSettled, waitForStatus, waitMilliseconds,
 } from './harness.mjs';
 
@@ -21,12 +21,8 @@ async function centre(page, name) {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 }
 
-async function startGame(page) {
-  await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
-  await tap(page, '1');
-  await waitForScreen(page, 'the level choice', 16, '1. Niveau 1');
-  await tap(page, '1');
-  await waitForScreen(page, 'a town to find', 20, 'Wijs aan:');
+function startGame(page) {
+  return startGameWith(page, (p) => tap(p, '1'));
 }
 
 async function playByTaps(browser, url) {
