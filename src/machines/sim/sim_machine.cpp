@@ -11,7 +11,7 @@ namespace {
 constexpr double microsecondsPerSecond = 1e6;
 }  // namespace
 
-SimMachine::SimMachine(SimSettings settings) : settings_(std::move(settings)), pc_(*this) {}
+SimMachine::SimMachine(SimSettings settings) : settings_(std::move(settings)) { pc_.emplace(*this); }
 
 bool SimMachine::type(const std::string& key) {
     if (keysWaiting() >= KeyBuffer::capacity) return false;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct SimSettings {
     std::set<DisplayMode> graphicsModes{DisplayMode::graphics720x348};  // the graphics modes the machine offers
     double startClock = 36000.0;  // seconds since midnight when the machine starts
     std::int64_t pollMicroseconds = 100;  // the virtual time one poll of the keyboard or clock takes
+    // The simulator's game on record: the file to write it to, or the record to replay instead of
+    // reading commands; empty for none.
+    std::string recordFile;
+    std::string replayFile;
 };
 
 // A tone as the program queued it, with the virtual time at which it did.
@@ -52,8 +57,10 @@ public:
     SimMachine& operator=(const SimMachine&) = delete;
 
     // The one PC on this machine: the platform the program runs on.
-    Pc& pc() { return pc_; }
-    const Pc& pc() const { return pc_; }
+    Pc& pc() { return *pc_; }
+    const Pc& pc() const { return *pc_; }
+    // Puts a fresh PC on `front`, a machine that wraps this one (a recording), before the program starts.
+    void standPcOn(Machine& front) { pc_.emplace(front); }
 
     void setObserver(SimObserver* observer) { observer_ = observer; }
 
@@ -61,7 +68,7 @@ public:
     // The PC takes it at its next look for events.
     bool type(const std::string& key);
     // Keys typed that the program has not read yet.
-    std::size_t keysWaiting() const { return typed_.size() + pc_.keysWaiting(); }
+    std::size_t keysWaiting() const { return typed_.size() + pc_->keysWaiting(); }
 
     double elapsedSeconds() const { return elapsedSeconds_; }
     double timeOfDay() const;
@@ -98,7 +105,7 @@ private:
     ToneSchedule tones_;
     std::vector<QueuedTone> toneLog_;
     SimObserver* observer_ = nullptr;
-    Pc pc_;  // last: it asks the machine for its timing and its clock as it is made
+    std::optional<Pc> pc_;  // last: it asks the machine for its timing and its clock as it is made
 };
 
 }  // namespace korval

@@ -3,6 +3,7 @@
 // Kept in a header because it joins the program to the machine, which knows nothing of it.
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -10,6 +11,8 @@
 #include "machines/sim/sim_driver.h"
 #include "machines/sim/sim_json.h"
 #include "machines/sim/sim_machine.h"
+#include "record/recording_machine.h"
+#include "record/replaying_machine.h"
 #include "state/program.h"
 
 namespace korval {
@@ -61,15 +64,35 @@ private:
     DisplaySurface lastScreen_;
 };
 
-// Runs the program on a machine with these settings, driven by the commands until they end.
-inline SimEnding runSimulator(const SimSettings& settings, std::istream& commands, std::ostream& replies) {
+// Runs the program on a machine with these settings, driven by the commands until they end; with
+// a `record`, the game the commands played is written down there.
+inline SimEnding runSimulator(const SimSettings& settings, std::istream& commands, std::ostream& replies,
+                              GameRecord* record = nullptr) {
     SimMachine machine(settings);
     SimSession session;
+    std::optional<RecordingMachine> recorder;
+    ProgramWatcher* watcher = &session;
+    if (record != nullptr) {
+        watcher = &recorder.emplace(machine, &session);
+        machine.standPcOn(*recorder);
+    }
     SimDriver driver(
         machine, commands, replies, [&session] { return stateMembers(session.state()); },
         [&session]() -> const DisplaySurface& { return session.display(); });
     session.watchScreenWith(driver);
-    return driver.run([&machine, &session] { return runProgram(machine.pc(), &session); });
+    const SimEnding ending = driver.run([&machine, watcher] { return runProgram(machine.pc(), watcher); });
+    if (record != nullptr) *record = recorder->record();
+    return ending;
+}
+
+// Replays a record on the simulated machine as fast as it runs; the machine's own settings are
+// the record's.
+inline ReplayingMachine::Outcome replayOnSimulator(const GameRecord& record) {
+    SimMachine machine;
+    ReplayingMachine replay(machine, record, ReplayingMachine::Pace::asFastAsItRuns);
+    Pc pc(replay);
+    runProgram(pc, &replay);
+    return replay.outcome();
 }
 
 }  // namespace korval

@@ -1,0 +1,47 @@
+#include "machines/record_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "machines/whole_file.h"
+
+namespace korval {
+
+namespace {
+constexpr std::size_t readBlock = 65536;
+}  // namespace
+
+RecordFileReading readRecordFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {std::nullopt, path + ": " + std::strerror(errno)};
+    // One byte past the longest record is enough to refuse a longer file.
+    std::string text;
+    char block[readBlock];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return {std::nullopt, path + ": " + std::strerror(error)};
+        }
+        if (got == 0) break;
+        text.append(block, static_cast<std::size_t>(got));
+        if (text.size() > longestRecordBytes) break;
+    }
+    ::close(fd);
+    RecordReading reading = readRecord(text, builtInMapHash());
+    if (!reading.record) return {std::nullopt, faultLine(path, reading.fault)};
+    return {std::move(reading.record), {}};
+}
+
+std::optional<std::string> writeRecordFile(const std::string& path, const GameRecord& record) {
+    errno = 0;
+    if (writeWholeFile(path, recordText(record))) return std::nullopt;
+    return errno != 0 ? std::strerror(errno) : "the write failed";
+}
+
+}  // namespace korval

@@ -1,0 +1,100 @@
+#include "record/game_checks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "platform/clock_ticks.h"
+
+namespace korval {
+
+namespace {
+
+constexpr double microsecondsPerSecond = 1e6;
+
+void addNumber(Sha256& hash, double value) {
+    char text[32];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    hash.add(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+    hash.add(";");
+}
+
+std::string checkDigest(Sha256& hash) { return hexDigest(hash.finish(), checkHexDigits / 2); }
+
+}  // namespace
+
+RecordClock::RecordClock(double startClock)
+    : startClock_(startClock), startTick_(std::floor(startClock * clockTicksPerSecond)) {}
+
+RecordTime RecordClock::timeAt(double elapsedSeconds) const {
+    const double time = startClock_ + elapsedSeconds;
+    const double tick = std::floor(time * clockTicksPerSecond);
+    const double into = std::round((time - tick * secondsPerClockTick) * microsecondsPerSecond);
+    return {static_cast<std::uint32_t>(tick - startTick_),
+            static_cast<std::uint32_t>(std::clamp(into, 0.0, static_cast<double>(microsecondsPerTick - 1)))};
+}
+
+double RecordClock::elapsedAt(const RecordTime& time) const {
+    return (startTick_ + time.tick) * secondsPerClockTick + time.microseconds / microsecondsPerSecond - startClock_;
+}
+
+double RecordClock::timeOfDayAt(double elapsedSeconds) const {
+    return std::fmod(startClock_ + elapsedSeconds, secondsPerDay);
+}
+
+std::string screenHash(const DisplaySurface& display) {
+    Sha256 hash;
+    for (const int number :
+         {static_cast<int>(display.mode), display.width, display.height, display.textForeground, display.textBackground,
+          display.cursorRow, display.cursorColumn, static_cast<int>(display.cursorVisible)}) {
+        addNumber(hash, number);
+    }
+    hash.add(display.pixels.data(), display.pixels.size());
+    for (const auto& row : display.textCells) hash.add(std::string_view(row.data(), row.size()));
+    return checkDigest(hash);
+}
+
+std::string stateHash(const ProgramState& state) {
+    Sha256 hash;
+    for (const int number :
+         {int{state.level}, int{state.returnToMenu}, int{state.lastError}, int{state.score}, int{state.timeLeft},
+          int{state.cursorX}, int{state.cursorY}, int{state.stepX}, int{state.stepY}, int{state.eligibleTowns},
+          int{state.targetTown}, int{state.targetX}, int{state.targetY}}) {
+        addNumber(hash, number);
+    }
+    addNumber(hash, state.markTime);
+    addNumber(hash, state.lastTickTime);
+    hash.add(state.lastKey);
+    return checkDigest(hash);
+}
+
+void GameChecks::started(const Program& program) {
+    program_ = &program;
+    timeLeftSeen_ = program.state.timeLeft;
+}
+
+void GameChecks::toneQueued(std::uint32_t tick, const Tone& tone) {
+    addNumber(tones_, tick);
+    addNumber(tones_, tone.hz);
+    addNumber(tones_, tone.lengthIn32ndsOfATick);
+}
+
+std::optional<RecordCheck> GameChecks::look(std::uint32_t tick) {
+    if (program_ == nullptr || program_->state.timeLeft == timeLeftSeen_) return std::nullopt;
+    timeLeftSeen_ = program_->state.timeLeft;
+    return checkNow(tick);
+}
+
+RecordCheck GameChecks::endCheck(std::uint32_t tick) {
+    RecordCheck check = checkNow(tick);
+    program_ = nullptr;
+    return check;
+}
+
+RecordCheck GameChecks::checkNow(std::uint32_t tick) {
+    RecordCheck check{tick, screenHash(program_->screen.display()), stateHash(program_->state), checkDigest(tones_)};
+    tones_ = Sha256();
+    return check;
+}
+
+}  // namespace korval
