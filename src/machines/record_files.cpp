@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "app/run_program.h"
 #include "machines/whole_file.h"
+#include "platform/pc.h"
+#include "record/recording_machine.h"
 
 namespace korval {
 
@@ -42,6 +45,34 @@ std::optional<std::string> writeRecordFile(const std::string& path, const GameRe
     errno = 0;
     if (writeWholeFile(path, recordText(record))) return std::nullopt;
     return errno != 0 ? std::strerror(errno) : "the write failed";
+}
+
+int runOnRecord(Machine& machine, const RecordRun& run, std::ostream& errors) {
+    std::optional<ReplayingMachine> replay;
+    if (run.replay != nullptr) replay.emplace(machine, *run.replay, run.pace);
+    Machine& played = replay ? static_cast<Machine&>(*replay) : machine;
+    std::optional<RecordingMachine> recorder;
+    if (!run.recordFile.empty()) recorder.emplace(played, replay ? &*replay : nullptr);
+    Pc pc(recorder ? static_cast<Machine&>(*recorder) : played);
+    ProgramWatcher* watcher = recorder ? static_cast<ProgramWatcher*>(&*recorder) : nullptr;
+    if (!watcher && replay) watcher = &*replay;
+    int status = runProgram(pc, watcher);
+    if (recorder) {
+        if (const auto fault = writeRecordFile(run.recordFile, recorder->record())) {
+            errors << run.program << ": cannot write the record " << run.recordFile << ": " << *fault << '\n';
+            status = unwritableRecordStatus;
+        }
+    }
+    if (!replay) return status;
+    const ReplayingMachine::Outcome outcome = replay->outcome();
+    if (outcome.difference) {
+        errors << run.program << ": " << run.replayFile << ": " << *outcome.difference << '\n';
+        return replayDiffersStatus;
+    }
+    if (run.report != nullptr && !outcome.quitByPlayer) {
+        *run.report << run.replayFile << ": " << outcome.checksMatched << " checks match\n" << std::flush;
+    }
+    return status;
 }
 
 }  // namespace korval

@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,15 +10,32 @@
 #include "machines/desktop/desktop_endings.h"
 #include "machines/desktop/options.h"
 #include "machines/desktop/sdl_machine.h"
+#include "machines/record_files.h"
 #include "platform/pc.h"
 
 namespace {
 
-// Plays the program on the desktop and returns the exit status.
+// Plays the program on the desktop and returns the exit status. A record to replay is read
+// whole before the window opens, and a bad one plays nothing.
 int play(const korval::DesktopOptions& options) {
-    korval::SdlMachine machine(options);
-    korval::Pc pc(machine);
-    return machine.exitStatus(korval::runProgram(pc));
+    using namespace korval;
+    std::optional<GameRecord> replay;
+    if (!options.replayFile.empty()) {
+        RecordFileReading reading = readRecordFile(options.replayFile);
+        if (!reading.record) {
+            std::cerr << "korval: " << reading.fault << '\n';
+            return badRecordStatus;
+        }
+        replay = std::move(reading.record);
+    }
+    SdlMachine machine(options);
+    if (!replay && options.recordFile.empty()) {
+        Pc pc(machine);
+        return machine.exitStatus(runProgram(pc));
+    }
+    const RecordRun run{"korval", replay ? &*replay : nullptr, options.replayFile, ReplayingMachine::Pace::asRecorded,
+                        options.recordFile};
+    return machine.exitStatus(runOnRecord(machine, run, std::cerr));
 }
 }  // namespace
 

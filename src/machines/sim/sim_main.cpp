@@ -23,21 +23,20 @@ int failed(const char* what, const korval::SimEnding& ending, int status) {
     return status;
 }
 
-// Replays the record and checks it: status 0 when every check matched.
-int replay(const std::string& file) {
+// Replays the record as fast as it runs and checks it (writing it again when asked): status 0
+// when every check matched.
+int replay(const korval::SimSettings& settings) {
     using namespace korval;
-    const RecordFileReading reading = readRecordFile(file);
+    const RecordFileReading reading = readRecordFile(settings.replayFile);
     if (!reading.record) {
         std::cerr << "korval-sim: " << reading.fault << '\n';
         return badRecordStatus;
     }
-    const auto outcome = replayOnSimulator(*reading.record);
-    if (outcome.difference) {
-        std::cerr << "korval-sim: " << file << ": " << *outcome.difference << '\n';
-        return replayDiffersStatus;
-    }
-    std::cout << file << ": " << outcome.checksMatched << " checks match\n" << std::flush;
-    return 0;
+    SimMachine machine;
+    const RecordRun run{"korval-sim",        &*reading.record,
+                        settings.replayFile, ReplayingMachine::Pace::asFastAsItRuns,
+                        settings.recordFile, &std::cout};
+    return runOnRecord(machine, run, std::cerr);
 }
 
 // Runs the commands, and writes the game they played once they end.
@@ -72,6 +71,6 @@ int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = commandLine.answer(commandLine.read(arguments), std::cout, std::cerr)) return *status;
     std::ios::sync_with_stdio(false);
-    if (!settings.replayFile.empty()) return replay(settings.replayFile);
+    if (!settings.replayFile.empty()) return replay(settings);
     return simulate(settings);
 }

@@ -12,7 +12,6 @@
 #include "machines/sim/sim_json.h"
 #include "machines/sim/sim_machine.h"
 #include "record/recording_machine.h"
-#include "record/replaying_machine.h"
 #include "state/program.h"
 
 namespace korval {
@@ -83,16 +82,6 @@ inline SimEnding runSimulator(const SimSettings& settings, std::istream& command
     const SimEnding ending = driver.run([&machine, watcher] { return runProgram(machine.pc(), watcher); });
     if (record != nullptr) *record = recorder->record();
     return ending;
-}
-
-// Replays a record on the simulated machine as fast as it runs; the machine's own settings are
-// the record's.
-inline ReplayingMachine::Outcome replayOnSimulator(const GameRecord& record) {
-    SimMachine machine;
-    ReplayingMachine replay(machine, record, ReplayingMachine::Pace::asFastAsItRuns);
-    Pc pc(replay);
-    runProgram(pc, &replay);
-    return replay.outcome();
 }
 
 }  // namespace korval
