@@ -17,8 +17,8 @@ struct DesktopOptions {
     Phosphor phosphor = Phosphor::white;
     bool fullScreen = false;
     bool mute = false;
-    std::string recordFile;  // the file to write the game to; empty for none
-    std::string replayFile;  // the record to play instead of the player's keys; empty for none
+    std::string recordFile{};  // the file to write the game to; empty for none
+    std::string replayFile{};  // the record to play instead of the player's keys; empty for none
 };
 
 // korval's command line, which reads its options into `options`.

@@ -26,8 +26,8 @@ struct SimSettings {
     std::int64_t pollMicroseconds = 100;  // the virtual time one poll of the keyboard or clock takes
     // The simulator's game on record: the file to write it to, or the record to replay instead of
     // reading commands; empty for none.
-    std::string recordFile;
-    std::string replayFile;
+    std::string recordFile{};
+    std::string replayFile{};
 };
 
 // A tone as the program queued it, with the virtual time at which it did.
