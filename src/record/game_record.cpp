@@ -125,14 +125,14 @@ private:
         if (faulty() || position_ >= text_.size()) return false;
         const std::size_t feed = text_.find('\n', position_);
         ++lineNumber_;
-        if (feed == std::string_view::npos) {
-            refuse("cut short: the last line has no line feed");
-            return false;
-        }
-        line_ = text_.substr(position_, feed - position_);
-        position_ = feed + 1;
+        line_ = text_.substr(position_, feed == std::string_view::npos ? std::string_view::npos : feed - position_);
+        position_ = feed == std::string_view::npos ? text_.size() : feed + 1;
         if (std::any_of(line_.begin(), line_.end(), [](char c) { return c < ' ' || c > '~'; })) {
             refuse("a byte that is no printable text");
+            return false;
+        }
+        if (feed == std::string_view::npos) {
+            refuse("cut short: the last line has no line feed");
             return false;
         }
         words_ = wordsOf(line_);
