@@ -68,31 +68,43 @@ std::string stateHash(const ProgramState& state) {
     return checkDigest(hash);
 }
 
+GameChecks::GameChecks(std::function<std::uint32_t()> tickNow, Taken taken)
+    : tickNow_(std::move(tickNow)), taken_(std::move(taken)) {}
+
 void GameChecks::started(const Program& program) {
     program_ = &program;
-    timeLeftSeen_ = program.state.timeLeft;
+    timeLeftChecked_ = program.state.timeLeft;
+    next_ = program.screen.watcher();
+    program.screen.watch(this);
 }
 
-void GameChecks::toneQueued(std::uint32_t tick, const Tone& tone) {
-    addNumber(tones_, tick);
+void GameChecks::toneQueued(const Tone& tone) {
     addNumber(tones_, tone.hz);
     addNumber(tones_, tone.lengthIn32ndsOfATick);
 }
 
-std::optional<RecordCheck> GameChecks::look(std::uint32_t tick) {
-    if (program_ == nullptr || program_->state.timeLeft == timeLeftSeen_) return std::nullopt;
-    timeLeftSeen_ = program_->state.timeLeft;
-    return checkNow(tick);
+void GameChecks::textWritten(int row, int column, std::string_view text) {
+    if (program_ != nullptr && program_->state.timeLeft != timeLeftChecked_) {
+        timeLeftChecked_ = program_->state.timeLeft;
+        taken_(checkNow());
+    }
+    if (next_ != nullptr) next_->textWritten(row, column, text);
 }
 
-RecordCheck GameChecks::endCheck(std::uint32_t tick) {
-    RecordCheck check = checkNow(tick);
+void GameChecks::aboutToClear() {
+    if (next_ != nullptr) next_->aboutToClear();
+}
+
+RecordCheck GameChecks::endCheck() {
+    RecordCheck check = checkNow();
+    if (program_->screen.watcher() == this) program_->screen.watch(next_);
     program_ = nullptr;
     return check;
 }
 
-RecordCheck GameChecks::checkNow(std::uint32_t tick) {
-    RecordCheck check{tick, screenHash(program_->screen.display()), stateHash(program_->state), checkDigest(tones_)};
+RecordCheck GameChecks::checkNow() {
+    RecordCheck check{tickNow_(), screenHash(program_->screen.display()), stateHash(program_->state),
+                      checkDigest(tones_)};
     tones_ = Sha256();
     return check;
 }

@@ -4,13 +4,15 @@
 // screen, the state and the tones at every counted second and at the end.
 
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/display_surface.h"
 #include "platform/tone.h"
 #include "record/game_record.h"
 #include "record/sha256.h"
+#include "services/screen.h"
 #include "state/program.h"
 
 namespace korval {
@@ -32,21 +34,31 @@ private:
 std::string screenHash(const DisplaySurface& display);
 std::string stateHash(const ProgramState& state);
 
-// Takes the checks of a running program: one whenever its time left has changed since the last
-// look (a counted second, or a new game), and one at its end.
-class GameChecks {
+// Takes the checks of a running program at moments of its own, the same on every machine: at
+// each text it writes once its time left has changed (a counted second written, a new game, the
+// time up), and at its end. It watches the program's screen in front of the watcher it had.
+class GameChecks final : public ScreenWatcher {
 public:
+    // Told of each check, the clock's tick at the moment given.
+    using Taken = std::function<void(const RecordCheck& check)>;
+    GameChecks(std::function<std::uint32_t()> tickNow, Taken taken);
+
     void started(const Program& program);
-    void toneQueued(std::uint32_t tick, const Tone& tone);
-    // At the machine's look for events, before it hands them over.
-    std::optional<RecordCheck> look(std::uint32_t tick);
-    RecordCheck endCheck(std::uint32_t tick);
+    // The tones in the order the program queued them: their moments belong to the machine.
+    void toneQueued(const Tone& tone);
+    RecordCheck endCheck();
+
+    void textWritten(int row, int column, std::string_view text) override;
+    void aboutToClear() override;
 
 private:
-    RecordCheck checkNow(std::uint32_t tick);
+    RecordCheck checkNow();
 
+    std::function<std::uint32_t()> tickNow_;
+    Taken taken_;
     const Program* program_ = nullptr;
-    std::int16_t timeLeftSeen_ = 0;
+    ScreenWatcher* next_ = nullptr;
+    std::int16_t timeLeftChecked_ = 0;
     Sha256 tones_;
 };
 

@@ -46,7 +46,14 @@ private:
 };
 
 RecordingMachine::RecordingMachine(Machine& machine, ProgramWatcher* next)
-    : machine_(machine), next_(next), startSteady_(machine.steadySeconds()), clock_(machine.secondsSinceMidnight()) {
+    : machine_(machine),
+      next_(next),
+      startSteady_(machine.steadySeconds()),
+      clock_(machine.secondsSinceMidnight()),
+      checks_([this] { return now().tick; },
+              [this](const RecordCheck& check) {
+                  if (!ended_) record_.checks.push_back(check);
+              }) {
     record_.korvalVersion = KORVAL_VERSION;
     record_.mapHash = builtInMapHash();
     record_.graphicsModes.clear();
@@ -59,7 +66,6 @@ RecordingMachine::RecordingMachine(Machine& machine, ProgramWatcher* next)
 
 void RecordingMachine::takeEvents(MachineEvents& pc) {
     lastLook_ = now();
-    if (auto check = checks_.look(lastLook_.tick)) record_.checks.push_back(std::move(*check));
     Tap tap(*this, pc, lastLook_, machine_.steadySeconds());
     machine_.takeEvents(tap);
 }
@@ -69,18 +75,19 @@ void RecordingMachine::write(RecordedInput input) {
 }
 
 void RecordingMachine::sound(const Tone& tone) {
-    checks_.toneQueued(now().tick, tone);
+    checks_.toneQueued(tone);
     machine_.sound(tone);
 }
 
+// The checks watch the screen in front of the next watcher's own watcher.
 void RecordingMachine::started(const Program& program) {
-    checks_.started(program);
     if (next_) next_->started(program);
+    checks_.started(program);
 }
 
 void RecordingMachine::ended(const Program& program, int status) {
     const RecordTime at = now();
-    record_.end = {at, status, checks_.endCheck(at.tick)};
+    record_.end = {at, status, checks_.endCheck()};
     ended_ = true;
     if (next_) next_->ended(program, status);
 }

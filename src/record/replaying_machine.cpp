@@ -34,7 +34,8 @@ ReplayingMachine::ReplayingMachine(Machine& machine, GameRecord record, Pace pac
       pace_(pace),
       clock_(record_.startClock),
       endElapsed_(clock_.elapsedAt(record_.end.time)),
-      startSteady_(machine.steadySeconds()) {}
+      startSteady_(machine.steadySeconds()),
+      checks_([this] { return clock_.timeAt(elapsed_).tick; }, [this](const RecordCheck& check) { compare(check); }) {}
 
 MachineTiming ReplayingMachine::timing() const {
     MachineTiming timing;
@@ -45,8 +46,6 @@ MachineTiming ReplayingMachine::timing() const {
 }
 
 void ReplayingMachine::takeEvents(MachineEvents& pc) {
-    const RecordTime now = clock_.timeAt(elapsed_);
-    if (auto check = checks_.look(now.tick)) compare(*check);
     PlayerEvents player(*this);
     machine_.takeEvents(player);
     handInputs(pc);
@@ -112,7 +111,7 @@ void ReplayingMachine::pace(double until, WaitKind kind) {
 }
 
 void ReplayingMachine::sound(const Tone& tone) {
-    checks_.toneQueued(clock_.timeAt(elapsed_).tick, tone);
+    checks_.toneQueued(tone);
     machine_.sound(tone);
 }
 
@@ -121,7 +120,7 @@ void ReplayingMachine::started(const Program& program) { checks_.started(program
 void ReplayingMachine::ended(const Program& /*program*/, int status) {
     programEnded_ = true;
     const RecordTime now = clock_.timeAt(elapsed_);
-    const RecordCheck last = checks_.endCheck(now.tick);
+    const RecordCheck last = checks_.endCheck();
     if (difference_ || quitByPlayer_) return;
     if (nextCheck_ < record_.checks.size()) {
         return differs("the check at tick " + std::to_string(record_.checks[nextCheck_].tick) +
@@ -147,12 +146,9 @@ void ReplayingMachine::compare(const RecordCheck& check) {
     if (!atEnd && nextCheck_ >= record_.checks.size()) {
         return differs("a check at tick " + std::to_string(check.tick) + " that the record does not have");
     }
+    // A check is named by the record's tick: the program's own moment, which its state holds.
     const RecordCheck& expected = atEnd ? record_.end.check : record_.checks[nextCheck_++];
     const std::string name = atEnd ? "the end" : "the check";
-    if (check.tick != expected.tick) {
-        return differs(name + " at tick " + std::to_string(expected.tick) + " came at tick " +
-                       std::to_string(check.tick));
-    }
     std::string what;
     for (const auto& [part, same] : {std::pair<const char*, bool>{"the screen", check.screen == expected.screen},
                                      {"the state", check.state == expected.state},

@@ -74,7 +74,6 @@ TEST(Replay, AReplayThatGoesAnotherWayNamesItsFirstDifferenceWithAStatusOfItsOwn
          "differs: the state"},
         {"other tones at a check", "(\ncheck [0-9]+ [0-9a-f]{16} [0-9a-f]{16} )[0-9a-f]{16}", "$010000000000000000",
          "differs: the tones"},
-        {"a check at another tick", "\ncheck [0-9]+ ", "\ncheck 1 ", "the check at tick 1 came at tick"},
         {"the last check left out", "\ncheck [^\n]*(\nend )", "$1", "that the record does not have"},
         {"a check too many", "\nend ([0-9]+)", "\ncheck $1 0000000000000000 0000000000000000 0000000000000000\nend $1",
          "never came"},
@@ -155,8 +154,10 @@ TEST(Replay, ARecordThatCannotBeWrittenIsSaidWithAStatusOfItsOwnAndLeavesNoPartO
         << "no part of a record left beside it";
 }
 
-// Each record of tests/records, replayed and recorded again, comes out the same to the byte: the
-// replay handed every input at the moment it was recorded, and every check agreed.
+// Each record of tests/records, replayed and recorded again, comes out the same: the replay handed
+// every input at the moment it was recorded, and every check agreed. A record made on the desktop
+// comes back as one of the replay's own machine, which polls as the simulated machine does and
+// whose work takes no time, so that the program ends a moment sooner after its last key.
 TEST(Replay, EveryRecordOfTheCorpusRecordedAgainFromItsReplayIsTheSame) {
     int replayed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(KORVAL_RECORDS)) {
@@ -165,7 +166,18 @@ TEST(Replay, EveryRecordOfTheCorpusRecordedAgainFromItsReplayIsTheSame) {
         const ProgramRun run =
             runBuiltProgram("korval-sim", "--replay '" + entry.path().string() + "' --record '" + again + "'");
         EXPECT_EQ(run.status, 0) << entry.path() << ": " << run.errors;
-        EXPECT_EQ(readFile(again), readFile(entry.path().string())) << entry.path();
+        const RecordFileReading original = readRecordFile(entry.path().string());
+        RecordFileReading recordedAgain = readRecordFile(again);
+        ASSERT_TRUE(original.record && recordedAgain.record) << original.fault << recordedAgain.fault;
+        if (original.record->pollMicroseconds == 0) {
+            EXPECT_EQ(recordedAgain.record->pollMicroseconds, realMachineReplayPollMicroseconds);
+            recordedAgain.record->pollMicroseconds = 0;
+            EXPECT_EQ(recordedAgain.record->end.time.tick, original.record->end.time.tick);
+            recordedAgain.record->end.time = original.record->end.time;
+            EXPECT_EQ(recordText(*recordedAgain.record), readFile(entry.path().string())) << entry.path();
+        } else {
+            EXPECT_EQ(readFile(again), readFile(entry.path().string())) << entry.path();
+        }
         ++replayed;
     }
     EXPECT_GT(replayed, 0);
