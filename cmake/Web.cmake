@@ -10,7 +10,7 @@ set(KORVAL_WEB_ICONS_DIR "" CACHE PATH "The icons/ folder of a native build, cop
 set(KORVAL_WEB_NODE_PATH /usr/share/nodejs CACHE PATH "Where node finds the modules of emscripten's tools")
 
 korval_layer(korval_browser_machine machines/browser)
-target_link_libraries(korval_browser_machine PUBLIC korval_platform)
+target_link_libraries(korval_browser_machine PUBLIC korval_platform korval_record)
 
 add_executable(korval ${CMAKE_SOURCE_DIR}/src/machines/browser/browser_main.cpp)
 target_link_libraries(korval PRIVATE korval_program korval_browser_machine korval_warnings)
@@ -33,7 +33,7 @@ target_link_options(korval PRIVATE
   -sMODULARIZE -sEXPORT_NAME=createKorval
   -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
   -sINCOMING_MODULE_JS_API=onAbort,onRuntimeInitialized,instantiateWasm
-  -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked,_korval_web_pad_button,_korval_web_pad_stick,_korval_web_pad_gone
+  -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked,_korval_web_pad_button,_korval_web_pad_stick,_korval_web_pad_gone,_korval_web_record_text,_korval_web_record_link,_korval_web_longest_record,_korval_web_replay_asked
   --extern-post-js ${korval_web_start})
 foreach(library IN LISTS korval_web_libraries)
   target_link_options(korval PRIVATE "SHELL:--js-library ${library}")

@@ -1,7 +1,7 @@
 #include "record/record_link.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstring>
 #include <optional>
 
 namespace korval {
@@ -174,7 +174,8 @@ std::string recordLink(const GameRecord& record) {
     link.hex(record.mapHash);
     link.byte(static_cast<std::uint8_t>(record.graphicsModes.count(DisplayMode::graphics720x348) |
                                         record.graphicsModes.count(DisplayMode::graphics640x200) << 1));
-    const auto clock = std::bit_cast<std::uint64_t>(record.startClock);
+    std::uint64_t clock = 0;
+    std::memcpy(&clock, &record.startClock, sizeof clock);
     for (unsigned shift = 0; shift < 64; shift += 8) link.byte(static_cast<std::uint8_t>(clock >> shift));
     link.number(static_cast<std::uint64_t>(record.pollMicroseconds));
     std::vector<std::pair<const RecordedInput*, unsigned>> runs;
@@ -220,7 +221,7 @@ RecordReading readRecordLink(std::string_view link, std::string_view mapHash) {
     if (screens & 2) record.graphicsModes.insert(DisplayMode::graphics640x200);
     std::uint64_t clock = 0;
     for (unsigned shift = 0; shift < 64; shift += 8) clock |= std::uint64_t{reader.byte()} << shift;
-    record.startClock = std::bit_cast<double>(clock);
+    std::memcpy(&record.startClock, &clock, sizeof clock);
     record.pollMicroseconds = static_cast<std::int64_t>(atMost(reader.number(), longestPollMicroseconds + 1));
     const std::uint64_t runs = reader.number();
     std::uint64_t moment = 0;

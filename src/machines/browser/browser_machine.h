@@ -39,6 +39,8 @@ public:
     // The page lost the keyboard: whatever its keys and pads held is let go.
     void keysLost();
     void clicked() { restartAsked_ = true; }
+    // The page has a game to replay: this run ends at once, and the next starts without a key.
+    void startOver();
 
     // A pad of the standard mapping as the page reads it once a frame, by its Gamepad.index: each
     // button by its number in the mapping, then the left stick (axes 0 and 1).
@@ -98,6 +100,8 @@ private:
     KeyEvents events_;
     std::map<int, PadKeys> pads_;
     bool restartAsked_ = false;
+    bool startOver_ = false;
+    bool quitSent_ = false;
 };
 
 }  // namespace korval

@@ -31,6 +31,21 @@ void korval_web_silence();
 // player types or clicks. `waiting` tells the page that the program has nothing to do until then.
 void korval_web_sleep(double milliseconds, int waiting);
 
+// A game on record that the page holds to replay, from a file or from its address: 0 for none, 1
+// for a file's text, 2 for a link (the address after "#"); its size in bytes; its bytes, copied
+// into `bytes`, after which the page holds it no more. The replay runs at the game's own pace
+// unless the address asks for it as fast as it runs (?pace=fast; then silent).
+int korval_web_replay_kind();
+int korval_web_replay_size();
+void korval_web_replay_take(std::uint8_t* bytes);
+int korval_web_replay_fast();
+// What came of it: refused (the reader's fault, naming the line), started (comparing `everyCheck`,
+// or the end's alone, of a link), or ended with the checks that matched and the first difference
+// ("" for none); `stopped` when the player ended it early.
+void korval_web_replay_refused(const char* fault);
+void korval_web_replay_started(int everyCheck);
+void korval_web_replay_ended(int checksMatched, const char* difference, int stopped);
+
 void korval_web_program_started();
 // The program has ended with this exit status: 0 when the player ended it, another when it could
 // not go on.

@@ -10,8 +10,9 @@ var LibraryKorvalRun = {
   // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
   // text, 2 or 3 graphics) and its text rows, whether the program waits for the player or the
   // clock (`waiting`) or has ended (and with which `exitStatus`), how many runs began, how many
-  // pictures were shown and tones sounded.
-  $korvalProgram: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, runs: 0, frames: 0, tones: 0},
+  // pictures were shown and tones sounded, and what came of the last replay (korval_record.js).
+  $korvalProgram: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, runs: 0, frames: 0, tones: 0,
+                   replay: null},
 
   $korvalRun__deps: ['$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound', '$korvalChoices'],
   $korvalRun: {
@@ -148,12 +149,12 @@ var LibraryKorvalRun = {
 
   // This run sleeps for ever, its stack left behind, and nothing of the page calls into it again.
   korval_web_start_again__deps: ['$korvalRun', '$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound',
-                                 '$korvalChoices', '$Asyncify'],
+                                 '$korvalChoices', '$korvalRecord', '$Asyncify'],
   korval_web_start_again: function() {
     return Asyncify.handleSleep(function() {
       korvalKeys.program = null;
       Module['startAgain']({run: korvalRun, program: korvalProgram, screen: korvalScreen, keys: korvalKeys,
-                            sound: korvalSound, choices: korvalChoices});
+                            sound: korvalSound, choices: korvalChoices, record: korvalRecord});
     });
   },
 };
