@@ -265,7 +265,8 @@ private:
         }
         if (input.kind == RecordedInput::Kind::press) {
             const auto typed = key(4);
-            const auto before = number<std::uint32_t>(5, 0, microsecondsPerTick - 1, "the time the key was down");
+            const auto before =
+                number<std::uint32_t>(5, 0, longestKeyDownBeforeMicroseconds, "the time the key was down");
             if (!typed || !before) return;
             input.key = *typed;
             input.downBefore = *before;

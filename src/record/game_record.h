@@ -43,6 +43,8 @@ inline constexpr std::uint32_t longestRecordTicks = 1573040;
 inline constexpr std::uint32_t microsecondsPerTick = 54926;  // a tick lasts 54925.4 us
 inline constexpr int largestPhysicalKey = 1 << 20;
 inline constexpr std::int64_t longestPollMicroseconds = 1000000;
+// A machine that wakes late hands a key over a while after it went down; longer than this it is not.
+inline constexpr std::uint32_t longestKeyDownBeforeMicroseconds = 999999;
 inline constexpr std::size_t checkHexDigits = 16;  // a check keeps 64 bits of each hash
 
 // A moment of the game: a clock tick counted from the tick at the start, and microseconds into it.

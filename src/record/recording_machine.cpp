@@ -17,8 +17,9 @@ public:
 
     void keyPressed(int physicalKey, const std::string& key, double at) override {
         const double before = std::round((steadyNow_ - at) * microsecondsPerSecond);
-        recorder_.write({at_, RecordedInput::Kind::press, physicalKey, key,
-                         static_cast<std::uint32_t>(std::clamp(before, 0.0, double{microsecondsPerTick - 1}))});
+        recorder_.write(
+            {at_, RecordedInput::Kind::press, physicalKey, key,
+             static_cast<std::uint32_t>(std::clamp(before, 0.0, double{longestKeyDownBeforeMicroseconds}))});
         pc_.keyPressed(physicalKey, key, at);
     }
     void keyReleased(int physicalKey) override {

@@ -125,6 +125,7 @@ TEST(GameRecord, RefusesABadRecordNamingTheLineAndWhatIsWrong) {
         {"a negative tick", withLine(7, "-1 0 t 1"), 7, "the tick"},
         {"a number past its type", withLine(7, "99999999999999999999 0 t 1"), 7, "the tick"},
         {"a physical key past its range", withLine(9, "40 100 p 1048577 up 250"), 9, "the physical key"},
+        {"a key down a second before", withLine(9, "40 100 p 82 up 1000000"), 9, "from 0 to 999999"},
         {"a key with no name", withLine(7, "12 30512 t banana"), 7, "no key is named \"banana\""},
         {"a key of odd hex", withLine(7, "12 30512 t #007"), 7, "no key is named"},
         {"an input before the one above", withLine(9, "11 0 r 82"), 9, "before the one on the line above"},
