@@ -1,7 +1,6 @@
 #include "record/replaying_machine.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace korval {
 
