@@ -3,8 +3,14 @@
 namespace korval {
 
 void PcKeyboard::press(int physicalKey, const std::string& key, double now) {
+    typeRepeats(now);
     type(key);
     typematic_.press(physicalKey, key, now);
+}
+
+void PcKeyboard::release(int physicalKey, double now) {
+    typeRepeats(now);
+    typematic_.release(physicalKey);
 }
 
 void PcKeyboard::typeRepeats(double now) {

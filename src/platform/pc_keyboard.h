@@ -14,11 +14,12 @@ namespace korval {
 class PcKeyboard {
 public:
     // A key pressed at `now` (steady seconds), typed at once; `physicalKey` names the key on the
-    // machine's keyboard (any number unique to it).
+    // machine's keyboard (any number unique to it). The held key's repeats due by then come first.
     void press(int physicalKey, const std::string& key, double now);
     // A key typed with no key held down.
     void type(const std::string& key);
-    void release(int physicalKey) { typematic_.release(physicalKey); }
+    // A key let go at `now`, after the repeats that fell due while it was held.
+    void release(int physicalKey, double now);
     // The machine lost the keyboard: no key is held any more, as its release never arrives.
     void releaseAll() { typematic_.releaseAll(); }
     // Types the repeats of the held key that fell due by `now`.

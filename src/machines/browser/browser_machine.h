@@ -66,7 +66,7 @@ private:
     class KeyEvents final : public MachineEvents {
     public:
         void keyPressed(int physicalKey, const std::string& key, double at) override;
-        void keyReleased(int physicalKey) override;
+        void keyReleased(int physicalKey, double at) override;
         void keysLost() override;
         // The page types nothing without a key and never asks the program to stop.
         void keyTyped(const std::string& /*key*/) override {}
