@@ -70,6 +70,9 @@ public:
     // Sounds a tone once the tones given before it have ended.
     virtual void sound(const Tone& tone) = 0;
     virtual void silence() = 0;
+    // Sounds a beep at once over the tones, which keep their time: the PC keyboard handler's own,
+    // at a key that finds the buffer full.
+    virtual void beep(const Tone& tone) = 0;
 
     // The program has ended with `status`, showing `picture` last.
     virtual void ended(int /*status*/, const ScreenPicture& /*picture*/) {}

@@ -29,8 +29,17 @@ bool PcKeyboard::keysMovedSinceLastLook() {
     return moved;
 }
 
+bool PcKeyboard::keysDroppedSinceLastLook() {
+    const bool dropped = keysDropped_;
+    keysDropped_ = false;
+    return dropped;
+}
+
 void PcKeyboard::type(const std::string& key) {
-    buffer_.push(key);
+    if (!buffer_.push(key)) {
+        keysDropped_ = true;
+        return;
+    }
     keysMoved_ = true;
 }
 

@@ -504,5 +504,25 @@ TEST(PcOnALateMachine, TheRepeatsDueBeforeAnotherKeysPressComeFirst) {
     }
 }
 
+// A key held while the program reads none fills the 15-key buffer; every stroke after that is
+// lost with the keyboard handler's beep, which is no tone of the program's: its queue and its
+// tones keep their time. Once the program reads, the keys it finds are the first 15.
+TEST(Pc, AKeyThatFindsTheBufferFullIsLostWithABeepOfTheMachines) {
+    SimMachine machine(machineWith(desktopTiming()));
+    Pc& pc = machine.pc();
+    machine.hold(rightKey, 1.0, 3.0);  // 29 strokes: at 1 s, then from 1.5 s 10.9 a second
+    const Tone programsTone{440, 80 * Tone::partsPerTick};
+    pc.queueTone(programsTone);
+    while (machine.elapsedSeconds() < 5.0) pc.poll();
+    EXPECT_EQ(machine.beeps(), 29u - 15u);
+    ASSERT_EQ(machine.toneLog().size(), 1u);
+    EXPECT_EQ(machine.toneLog()[0].time, 0.0);
+    EXPECT_EQ(machine.tonesWaiting(), pc.tonesWaiting());
+    EXPECT_EQ(pc.tonesWaiting(), 0u) << "the program's tone of 80 ticks has ended";
+    std::size_t read = 0;
+    for (std::string key = pc.takeKey(); !key.empty(); key = pc.takeKey()) read += key == rightKey ? 1 : 0;
+    EXPECT_EQ(read, 15u);
+}
+
 }  // namespace
 }  // namespace korval

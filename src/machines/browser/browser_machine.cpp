@@ -150,6 +150,8 @@ void BrowserMachine::sound(const Tone& tone) { korval_web_tone(tone.hz, tone.sec
 
 void BrowserMachine::silence() { korval_web_silence(); }
 
+void BrowserMachine::beep(const Tone& tone) { korval_web_beep(tone.hz, tone.seconds()); }
+
 void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     show(picture);
     korval_web_program_ended(status);

@@ -55,6 +55,7 @@ public:
     void show(const ScreenPicture& picture) override;
     void sound(const Tone& tone) override;
     void silence() override;
+    void beep(const Tone& tone) override;
     // A page does not end: the program's last screen stays until a key or a click, and then the
     // page starts a fresh program; this one never comes back.
     void ended(int status, const ScreenPicture& picture) override;

@@ -108,6 +108,8 @@ public:
     // The tones the PC is sounding, the one sounding now included; looking changes nothing in the PC.
     std::size_t tonesWaiting() { return tones_.waiting(elapsedSeconds()); }
     const std::vector<QueuedTone>& toneLog() const { return toneLog_; }
+    // The keyboard handler's beeps at keys that found the buffer full, apart from the tones.
+    std::uint64_t beeps() const { return beeps_; }
     void clearToneLog() { toneLog_.clear(); }
     // The font its text mode shows in, by the graphics it offers.
     CellFont textFont() const;
@@ -121,6 +123,7 @@ public:
     void show(const ScreenPicture& picture) override;
     void sound(const Tone& tone) override;
     void silence() override { tones_.silence(); }
+    void beep(const Tone& /*tone*/) override { ++beeps_; }
 
 private:
     struct Event {
@@ -144,6 +147,7 @@ private:
     std::mt19937 lateDraws_;
     ToneSchedule tones_;
     std::vector<QueuedTone> toneLog_;
+    std::uint64_t beeps_ = 0;
     SimObserver* observer_ = nullptr;
     Pc pc_;  // last: it asks the machine for its timing and its clock as it is made
 };
