@@ -1,7 +1,8 @@
 #pragma once
 // The PC speaker as sound samples: a square wave at each tone's frequency, band-limited so that
-// high tones do not alias, each tone exactly its length and the next one right after it. Plain
-// C++ so that any audio output (or a test) can call it; the caller keeps it under its audio lock.
+// high tones do not alias, each tone exactly its length and the next one right after it, and the
+// keyboard's beep in their place while it lasts. Plain C++ so that any audio output (or a test)
+// can call it; the caller keeps it under its audio lock.
 
 #include <array>
 #include <cstddef>
