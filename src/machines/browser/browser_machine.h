@@ -55,6 +55,7 @@ public:
     void show(const ScreenPicture& picture) override;
     void sound(const Tone& tone) override;
     void silence() override;
+    void beep(const Tone& tone) override;
     // A page does not end: the program's last screen stays until a key or a click, and then the
     // page starts a fresh program; this one never comes back.
     void ended(int status, const ScreenPicture& picture) override;
@@ -66,7 +67,7 @@ private:
     class KeyEvents final : public MachineEvents {
     public:
         void keyPressed(int physicalKey, const std::string& key, double at) override;
-        void keyReleased(int physicalKey) override;
+        void keyReleased(int physicalKey, double at) override;
         void keysLost() override;
         // The page types nothing without a key and never asks the program to stop.
         void keyTyped(const std::string& /*key*/) override {}

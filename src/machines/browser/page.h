@@ -26,6 +26,7 @@ void korval_web_present(const std::uint8_t* pixels, int width, int height, int m
 // Sounds a square wave for `seconds`, once the tones before it have ended.
 void korval_web_tone(int hz, double seconds);
 void korval_web_silence();
+void korval_web_beep(int hz, double seconds);
 
 // Gives control back to the browser until `milliseconds` have passed (never when negative) or the
 // player types or clicks. `waiting` tells the page that the program has nothing to do until then.

@@ -38,6 +38,7 @@ public:
     void show(const ScreenPicture& picture) override { window_.show(picture); }
     void sound(const Tone& tone) override { speaker_.queue(tone); }
     void silence() override { speaker_.silence(); }
+    void beep(const Tone& tone) override { speaker_.beep(tone); }
     // Closes the window; a program that ended in text mode leaves its text on standard output.
     void ended(int status, const ScreenPicture& picture) override;
 

@@ -114,7 +114,7 @@ TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
 class KeysTaken final : public MachineEvents {
 public:
     void keyPressed(int, const std::string& key, double) override { keys.push_back(key); }
-    void keyReleased(int) override {}
+    void keyReleased(int, double) override {}
     void keyTyped(const std::string& key) override { keys.push_back(key); }
     void keysLost() override {}
     void quitRequested() override {}

@@ -77,6 +77,27 @@ var LibraryKorvalSound = {
       sound.restLater();
     },
 
+    // The keyboard's beep sounds at once, over the tones, and moves none of them.
+    beep: function(hz, seconds) {
+      var sound = korvalSound;
+      if (!sound.audio) return;
+      if (sound.resting || sound.audio.state === 'suspended') {
+        sound.resting = false;
+        sound.audio.resume();
+      } else if (sound.audio.state !== 'running') {
+        return;
+      }
+      var now = sound.audio.currentTime;
+      var oscillator = sound.audio.createOscillator();
+      oscillator.type = 'square';
+      oscillator.frequency.value = hz;
+      oscillator.connect(sound.output);
+      oscillator.onended = function() { oscillator.disconnect(); };
+      oscillator.start(now);
+      oscillator.stop(now + seconds);
+      sound.restLater();
+    },
+
     silence: function() {
       korvalSound.sounding.forEach(function(oscillator) { oscillator.stop(); });
       korvalSound.queuedEnd = 0;
@@ -109,6 +130,11 @@ var LibraryKorvalSound = {
   korval_web_silence__deps: ['$korvalSound'],
   korval_web_silence: function() {
     korvalSound.silence();
+  },
+
+  korval_web_beep__deps: ['$korvalSound'],
+  korval_web_beep: function(hz, seconds) {
+    korvalSound.beep(hz, seconds);
   },
 };
 
