@@ -6,7 +6,7 @@
 // its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
 // table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
 // against the budget; program_ends.mjs the program's ends and the runs that follow them.
-// Usage: node tests/web/browser_test.mjs [DIR]
+// Usage: node tests/web/browser_test.mjs [DIR [SUITE...]], SUITE a name of the list below (all without)
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
 import {
@@ -22,6 +22,7 @@ import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
+const chosenSuites = process.argv.slice(3);
 
 async function playThrough(browser, url) {
   const errors = [];
@@ -354,6 +355,7 @@ const browser = await launchChromium();
 let failed = false;
 for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage,
   keepOfflineCopy, measureFirstVisit, endPrograms]) {
+  if (chosenSuites.length > 0 && !chosenSuites.includes(suite.name)) continue;
   try {
     await suite(browser, url, pageDirectory);
   } catch {

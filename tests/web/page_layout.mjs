@@ -205,7 +205,7 @@ async function byKeyboard(browser, url) {
       await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
       const focused = () => page.evaluate(() => document.activeElement.id);
       const tones = (await status(page)).tones;
-      const order = ['screen-choice', 'phosphor-choice', 'pad-choice', 'keys-choice', 'full-screen'];
+      const order = ['screen-choice', 'phosphor-choice', 'pad-choice', 'keys-choice', 'sound-choice', 'full-screen'];
       for (const id of order) {
         await page.keyboard.press('Tab');
         check((await focused()) === id, `Tab went to "${await focused()}", not "${id}"`);

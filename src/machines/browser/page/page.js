@@ -133,10 +133,11 @@
     clearTimeout(stallTimer);
     registerOfflineCache();
   });
-  // After the player's end the picture is a blank text screen: a line says how to go on.
+  // After an ending of the program's own its last text screen stays, and a line says how to go on;
+  // a failure says so.
   var ended = document.getElementById('ended');
   window.addEventListener('korvalended', function (event) {
-    if (event.detail.status !== 0) fail('error', 'exit status ' + event.detail.status);
+    if (event.detail.kind === 'failure') fail('error', 'exit status ' + event.detail.status);
     else ended.hidden = false;
   });
   // A program stopped by its own error starts again on a key or a click, as after any end.
