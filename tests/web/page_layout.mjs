@@ -5,7 +5,7 @@
 
 import {
   check, checkShape, crossArea, keepCanvas, openPage, settledLayout, startGameWith, status, step, viewport, waitForCanvas,
-  waitForScreen, waitForStatus,
+  waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
 
 // Each phone and tablet at its own device scale, with touch, so that the keys on the screen show.
@@ -210,8 +210,10 @@ async function byKeyboard(browser, url) {
         await page.keyboard.press('Tab');
         check((await focused()) === id, `Tab went to "${await focused()}", not "${id}"`);
       }
-      await page.keyboard.press('Shift+Tab');
-      check((await focused()) === 'keys-choice', `Shift+Tab went to "${await focused()}"`);
+      for (const id of ['sound-choice', 'keys-choice']) {
+        await page.keyboard.press('Shift+Tab');
+        check((await focused()) === id, `Shift+Tab went to "${await focused()}", not "${id}"`);
+      }
       await page.keyboard.press('Enter');
       await page.getByRole('button', { name: 'rechts', exact: true }).waitFor({ state: 'visible' });
       await page.keyboard.press('Enter');
@@ -233,9 +235,52 @@ async function byKeyboard(browser, url) {
   });
 }
 
+// Each control that Tab reaches during a game, and keys a player goes on with there: the arrows
+// first, and keys that would choose in a list or go to its end.
+const keysOnControls = [
+  { control: 'screen-choice', keys: ['ArrowDown', 'ArrowRight', '6', 'End'] },
+  { control: 'phosphor-choice', keys: ['ArrowUp', 'ArrowDown', 'g', 'a'] },
+  { control: 'pad-choice', keys: ['ArrowLeft', 'ArrowDown'] },
+];
+
+// A player who went to the page's controls with Tab plays on with the game's keys: they steer the
+// cross, and neither start the program again nor change a choice kept.
+async function gameKeysOnControls(browser, url) {
+  for (const { control, keys } of keysOnControls) {
+    await step(`during a game, on "${control}" that Tab went to, ${keys.join(' ')} play the game and choose nothing`, async () => {
+      const errors = [];
+      const { page, close } = await openPage(browser, errors, url);
+      try {
+        await startGameWith(page, (p) => p.keyboard.press('1'));
+        const choices = () => page.evaluate(() => ({
+          screen: document.getElementById('screen-choice').value,
+          phosphor: document.getElementById('phosphor-choice').value,
+          kept: Object.keys(localStorage).filter((name) => name !== 'korval.played').sort(),
+        }));
+        const before = await choices();
+        await page.evaluate(() => { window.sameVisit = true; });
+        while ((await page.evaluate(() => document.activeElement.id)) !== control) await page.keyboard.press('Tab');
+        await keepCanvas(page, 'on the control');
+        for (const key of keys) await page.keyboard.press(key);
+        await waitForCanvas(page, 'the cross to move', 'on the control', crossArea, (c) => c.lit && c.dark);
+        await waitForSettled(page, 'the keys answered', 'on the control', crossArea);
+        const after = await choices();
+        check(JSON.stringify(after) === JSON.stringify(before), `the choices went from ${JSON.stringify(before)} to ${JSON.stringify(after)}`);
+        const now = await status(page);
+        check(now.runs === 1 && !now.ended && now.rows[19].includes('Wijs aan:'), `the game went: ${JSON.stringify(now)}`);
+        check(await page.evaluate(() => window.sameVisit === true), 'the page was loaded again');
+        check(await page.getByRole('dialog').isHidden(), 'a question was asked');
+        check(errors.length === 0, errors.join('\n'));
+      } finally {
+        await close();
+      }
+    });
+  }
+}
+
 export async function layOutPage(browser, url) {
   let failed = null;
-  for (const suite of [onEveryScreen, whilePlaying, byKeyboard]) {
+  for (const suite of [onEveryScreen, whilePlaying, byKeyboard, gameKeysOnControls]) {
     try {
       await suite(browser, url);
     } catch (error) {

@@ -49,9 +49,15 @@ var LibraryKorvalSound = {
 
     // The oscillator's square wave is band-limited: Web Audio builds it from its partials below
     // half the sample rate.
+    // Muted, the sound rests at once; the next tone after it starts it again.
     mute: function(muted) {
-      korvalSound.muted = muted;
-      if (muted) korvalSound.silence();
+      var sound = korvalSound;
+      sound.muted = muted;
+      if (!muted || !sound.audio) return;
+      sound.silence();
+      clearTimeout(sound.restTimer);
+      sound.resting = true;
+      sound.audio.suspend();
     },
 
     tone: function(hz, seconds) {
