@@ -5,7 +5,8 @@
 // phones, tablets and a desktop; page_delivery.mjs covers the server, the page's loading line and
 // its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
 // table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
-// against the budget; program_ends.mjs the program's ends and the runs that follow them.
+// against the budget; program_ends.mjs the program's ends and the runs that follow them;
+// page_access.mjs axe-core's accessibility scan of the page's states.
 // Usage: node tests/web/browser_test.mjs [DIR [SUITE...]], SUITE a name of the list below (all without)
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
@@ -20,6 +21,7 @@ import { deliverPage } from './page_delivery.mjs';
 import { keepOfflineCopy } from './offline_copy.mjs';
 import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
+import { scanPageStates } from './page_access.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
 const chosenSuites = process.argv.slice(3);
@@ -400,7 +402,7 @@ const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
 for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage,
-  keepOfflineCopy, measureFirstVisit, endPrograms]) {
+  keepOfflineCopy, measureFirstVisit, endPrograms, scanPageStates]) {
   if (chosenSuites.length > 0 && !chosenSuites.includes(suite.name)) continue;
   try {
     await suite(browser, url, pageDirectory);
