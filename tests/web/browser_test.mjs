@@ -324,8 +324,13 @@ async function chooseOnThePage(browser, url) {
       check(await page.evaluate(() => window.sameVisit === true), 'the page was loaded again');
       await page.keyboard.press('Escape');
       await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      // A question left open goes with the end of the run.
+      await page.selectOption('#screen-choice', '720x348');
+      await page.selectOption('#screen-choice', '640x200');
+      await asked.waitFor({ state: 'visible' });
       await page.keyboard.press('9');
       await waitForStatus(page, 'the end', (s) => s.ended);
+      await asked.waitFor({ state: 'hidden' });
       // Chosen after the end, a screen asks nothing: the next start is the player's next key.
       await page.selectOption('#screen-choice', '720x348');
       await page.selectOption('#screen-choice', '640x200');

@@ -1,5 +1,5 @@
 // The page as assistive technology meets it: axe-core's scan of each state the page shows finds no
-// violation of the accessibility rules it checks.
+// violation of the accessibility rules it checks, and the switches drawn as icons name themselves.
 
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -37,8 +37,30 @@ async function scan(page) {
   });
 }
 
+// A switch that shows an icon alone tells its name when pointed at, as it does to a screen reader.
+async function nameTheSwitches(browser, url) {
+  await step('every switch that shows an icon alone has a tooltip with its name', async () => {
+    const { page, close } = await openPage(browser, [], url, { viewport, serviceWorkers: 'block' });
+    try {
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      const switches = await page.evaluate(() => [...document.querySelectorAll('button')]
+        .filter((button) => button.textContent.trim() === '' && button.querySelector('svg'))
+        .map((button) => ({ id: button.id, title: button.title, name: button.getAttribute('aria-label') })));
+      check(switches.length > 0, 'no switch shows an icon alone');
+      for (const { id, title, name } of switches) check(title !== '' && title === name, `"${id}": tooltip "${title}", name "${name}"`);
+    } finally {
+      await close();
+    }
+  });
+}
+
 export async function scanPageStates(browser, url) {
   let failed = null;
+  try {
+    await nameTheSwitches(browser, url);
+  } catch (error) {
+    failed = error;
+  }
   for (const state of states) {
     try {
       await step(`${state.name}: the accessibility scan finds no violation`, async () => {

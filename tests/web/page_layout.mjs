@@ -123,6 +123,9 @@ async function onEveryScreen(browser, url) {
         const layout = await checkShape(page);
         checkLayout(layout, screen);
         console.log(`  ${screen.width}x${screen.height}: ${describe(layout, screen)}`);
+        // A swipe on the picture, or anywhere, neither scrolls the page nor pulls it down to reload.
+        const overscroll = await page.evaluate(() => [document.documentElement, document.body].map((element) => getComputedStyle(element).overscrollBehaviorY));
+        check(overscroll.every((behaviour) => behaviour === 'none'), `overscroll: ${overscroll}`);
         await addOneMoreKey(page, oneMoreKey);
         checkLayout(await checkShape(page), screen);
         check(errors.length === 0, errors.join('\n'));

@@ -83,6 +83,8 @@ var LibraryKorvalChoices = {
         asked.hidden = true;
         if (document.activeElement) document.activeElement.blur();
       });
+      // Once the run has ended, the next start is the player's next key: there is nothing to ask.
+      window.addEventListener('korvalended', function() { asked.hidden = true; });
     },
 
     // Returns the index of the screen a run after the first plays on.

@@ -1,9 +1,9 @@
 // Starts the program on the page, shows how much of it has come while it loads, and says so when it
 // cannot play: no WebAssembly, a file that did not load, a download that stands still, or the
-// program stopping on an error; once the player has ended it, says how it starts again. It runs
-// before korval.js, so that a missing or broken program still shows its message. Once the program
-// has come whole it hands the page to the offline cache (sw.js). Every text the page writes itself
-// stands here, in Dutch and in English.
+// program stopping on an error; after an ending of the program's own, says how it starts again. It
+// runs before korval.js, so that a missing or broken program still shows its message. Once the
+// program has come whole it hands the page to the offline cache (sw.js). Every text the page writes
+// itself stands here, in Dutch and in English (the question of a new screen, in the markup, aside).
 (function () {
   'use strict';
 
