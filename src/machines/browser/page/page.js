@@ -3,7 +3,7 @@
 // program stopping on an error; after an ending of the program's own, says how it starts again. It
 // runs before korval.js, so that a missing or broken program still shows its message. Once the
 // program has come whole it hands the page to the offline cache (sw.js). Every text the page writes
-// itself stands here, in Dutch and in English (the question of a new screen, in the markup, aside).
+// itself stands here, in Dutch and in English.
 (function () {
   'use strict';
 
