@@ -10,8 +10,8 @@ var LibraryKorvalRun = {
   // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
   // text, 2 or 3 graphics) and its text rows, whether the program waits for the player or the
   // clock (`waiting`) or has ended (with which `exitStatus`, and of which `endKind`: 'designed',
-  // 'no-graphics' or 'failure'), how many runs began, how many
-  // pictures were shown and tones sounded.
+  // 'no-graphics' or 'failure'), how many runs began, how many pictures were shown and tones
+  // sounded.
   $korvalProgram: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, endKind: '', runs: 0, frames: 0, tones: 0},
 
   $korvalRun__deps: ['$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound', '$korvalChoices'],
