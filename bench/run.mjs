@@ -18,7 +18,8 @@ const usage = `usage: node bench/run.mjs [options] [-- korval's options]
   --seconds S   how long each idle program is measured (10)
   --short       follow the games left alone for 30 s, not to their end (no game length)
   --only WHAT   desktop, browser, idle (the desktop's idle cost alone), sim (the simulator's speed alone)
-                or delivery (what a visit of the page sends, and its start from the offline copy, alone)
+                or delivery (what a visit of the page sends, its start from the offline copy and a first
+                visit on a slow network, alone)
   --late-ms MS  how late the slow network answers the start from the offline copy (20000)
   --starts N    starts from the offline copy on each network (5)
   --build DIR   where the programs were built (build)
