@@ -10,6 +10,7 @@
 #include "platform/key_names.h"
 #include "platform/monitor.h"
 #include "platform/speaker_synth.h"
+#include "services/errors.h"
 
 namespace korval {
 
@@ -152,9 +153,16 @@ void BrowserMachine::silence() { korval_web_silence(); }
 
 void BrowserMachine::beep(const Tone& tone) { korval_web_beep(tone.hz, tone.seconds()); }
 
+// Of an end, whether the program designed it or failed; the page shows a failure alone as one.
+const char* BrowserMachine::endKind(int status) const {
+    if (status == stoppedOnErrorStatus) return "failure";
+    if (graphics_ == DisplayMode::text) return "no-graphics";
+    return "designed";
+}
+
 void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     show(picture);
-    korval_web_program_ended(status);
+    korval_web_program_ended(status, endKind(status));
     awaitRestart();
     korval_web_start_again();
 }

@@ -61,6 +61,7 @@ public:
     void ended(int status, const ScreenPicture& picture) override;
 
 private:
+    const char* endKind(int status) const;
     void awaitRestart();
 
     // The page's keys and pads as the PC's events, kept until the PC takes them.

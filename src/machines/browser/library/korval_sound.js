@@ -1,5 +1,6 @@
 // The speaker on the page: the program's tones through Web Audio, one after another, at the
-// machine's loudness; the sound rests while no tone is queued.
+// machine's loudness; the sound rests while no tone is queued. Muted, the page sounds nothing and
+// starts no sound at all, while the program keeps its tones' time as ever: it counts them itself.
 
 var LibraryKorvalSound = {
   $korvalSound__deps: ['$korvalProgram'],
@@ -11,6 +12,7 @@ var LibraryKorvalSound = {
     audio: null,
     output: null,
     resting: false,  // the page has suspended the sound, there being no tone to sound
+    muted: false,
     restTimer: 0,
     queuedEnd: 0,  // on the audio clock, when the last queued tone ends
     sounding: [],
@@ -30,6 +32,7 @@ var LibraryKorvalSound = {
 
     unlock: function() {
       var sound = korvalSound;
+      if (sound.muted) return;
       if (sound.audio) {
         // A sound that the browser stopped (as some do when the page was in the background).
         if (!sound.resting && sound.audio.state !== 'running') sound.audio.resume();
@@ -46,8 +49,23 @@ var LibraryKorvalSound = {
 
     // The oscillator's square wave is band-limited: Web Audio builds it from its partials below
     // half the sample rate.
+    // Muted, the sound rests at once; the next tone after it starts it again.
+    mute: function(muted) {
+      var sound = korvalSound;
+      sound.muted = muted;
+      if (!muted || !sound.audio) return;
+      sound.silence();
+      clearTimeout(sound.restTimer);
+      sound.resting = true;
+      sound.audio.suspend();
+    },
+
     tone: function(hz, seconds) {
       var sound = korvalSound;
+      if (sound.muted) {
+        korvalProgram.tones++;
+        return;
+      }
       if (!sound.audio) return;
       if (sound.resting || sound.audio.state === 'suspended') {
         // At rest or not yet started: the audio clock stands still until the sound runs, so the
