@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -55,17 +56,24 @@ CommandLineReading wrong(std::string error) { return {CommandLineOutcome::wrong,
 // Writes an answer, and the reason on `errors` when it cannot be written.
 int print(const std::string& program, const std::string& what, const std::string& text, std::ostream& out,
           std::ostream& errors) {
+    return writeOut(program, what, text, out, errors) ? 0 : unwritableAnswerStatus;
+}
+
+}  // namespace
+
+void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+bool writeOut(const std::string& program, const std::string& what, std::string_view text, std::ostream& out,
+              std::ostream& errors) {
     errno = 0;
     out << text << std::flush;
-    if (out) return 0;
+    if (out) return true;
     const int reason = errno;
     errors << program << ": cannot write " << what << " to standard output";
     if (reason != 0) errors << ": " << std::strerror(reason);
     errors << '\n';
-    return unwritableAnswerStatus;
+    return false;
 }
-
-}  // namespace
 
 CommandLine::CommandLine(std::string program, std::string usage, std::string about)
     : program_(std::move(program)), usage_(std::move(usage)), about_(std::move(about)) {}

@@ -9,6 +9,7 @@
 #include "machines/desktop/desktop_endings.h"
 #include "machines/desktop/options.h"
 #include "machines/desktop/sdl_machine.h"
+#include "machines/desktop/stop_signals.h"
 #include "platform/pc.h"
 
 namespace {
@@ -22,6 +23,8 @@ int play(const korval::DesktopOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const korval::StopSignals stopSignals;
+    korval::ignoreBrokenPipes();
     // Memory that runs out unwinds the program to here, the machine closing its window and its
     // sound on the way.
     try {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -75,6 +76,7 @@ public:
             dup2(output[1], STDOUT_FILENO);
             dup2(errors[1], STDERR_FILENO);
             for (const int end : {output[0], output[1], errors[0], errors[1]}) close(end);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
             for (const Variable& variable : environment) {
                 if (variable.value) {
                     setenv(variable.name, variable.value->c_str(), 1);
@@ -82,7 +84,6 @@ public:
                     unsetenv(variable.name);
                 }
             }
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
             // As from a terminal, whatever the tests were started from (a background job ignores these).
             for (const int stop : {SIGINT, SIGQUIT, SIGHUP}) ::signal(stop, SIG_DFL);
             if (addressSpaceKb) {
@@ -254,6 +255,25 @@ TEST(KorvalProgram, SaysWhyWhenNoWindowCanBeOpened) {
         EXPECT_NE(korval.errors().find("korval: no window could be opened: " + c.why + "\n"), std::string::npos)
             << korval.errors();
     }
+}
+
+// Without a window no sound device is opened (here SDL's driver that writes the sound into a
+// file), so that the desktop's line stands alone on standard error.
+TEST(KorvalProgram, OpensNoSoundWithoutAWindow) {
+    const std::string folder = ::testing::TempDir() + "korval_no_window_sound";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string soundFile = folder + "/sound.raw";
+    Environment environment = noDisplay;
+    environment.push_back({"SDL_AUDIODRIVER", "disk"});
+    environment.push_back({"SDL_DISKAUDIOFILE", soundFile});
+    // Where the sound server and the Wayland display would be looked for: nothing there.
+    environment.push_back({"XDG_RUNTIME_DIR", folder});
+    Korval korval({}, environment);
+    EXPECT_EQ(korval.waitForEnd(endLimit), noWindowStatus);
+    EXPECT_EQ(korval.errors(), "korval: no window could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    EXPECT_FALSE(std::filesystem::exists(soundFile));
+    std::filesystem::remove_all(folder);
 }
 
 TEST(KorvalProgram, SaysSoWhenTheDisplayIsLost) {
