@@ -17,6 +17,7 @@
 #include "machines/desktop/options.h"
 #include "machines/desktop/sdl_machine.h"
 #include "machines/desktop/stop_signals.h"
+#include "machines/desktop/system_faults.h"
 #include "platform/pc.h"
 
 namespace {
@@ -52,6 +53,7 @@ int play(const korval::DesktopOptions& options) {
 int main(int argc, char** argv) {
     const korval::StopSignals stopSignals;
     korval::ignoreBrokenPipes();
+    korval::nameFaultsOfSystemLibraries();
     // Memory that runs out unwinds the program to here, the machine closing its window and its
     // sound on the way.
     try {
