@@ -30,7 +30,7 @@ constexpr std::string_view outOfMemory = "korval: out of memory\n";
 [[noreturn]] void endOnTerminate() {
     const std::type_info* thrown = abi::__cxa_current_exception_type();
     if (thrown == nullptr || *thrown == typeid(std::bad_alloc) || *thrown == typeid(std::bad_array_new_length)) {
-        if (::write(STDERR_FILENO, outOfMemory.data(), outOfMemory.size()) < 0) _exit(korval::outOfMemoryStatus);
+        [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, outOfMemory.data(), outOfMemory.size());
         _exit(korval::outOfMemoryStatus);
     }
     std::abort();

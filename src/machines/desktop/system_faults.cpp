@@ -73,7 +73,7 @@ std::string_view readMappings() {
 }
 
 void say(std::string_view text) {
-    if (::write(STDERR_FILENO, text.data(), text.size()) < 0) return;
+    [[maybe_unused]] const ssize_t said = ::write(STDERR_FILENO, text.data(), text.size());
 }
 
 void nameTheLibrary(int signal, siginfo_t* /*info*/, void* context) {
