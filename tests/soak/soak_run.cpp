@@ -38,8 +38,9 @@ std::string about() {
            "key streams, and stops at the first broken promise with the way to replay it. Ends with 0\n"
            "when every promise held, " +
            std::to_string(breachStatus) + " after a breach, " + std::to_string(wrongUsageStatus) +
-           " for a wrong option and " + std::to_string(unwritableAnswerStatus) +
-           " when the help or the version\ncannot be written.\n";
+           " for a wrong option, " + std::to_string(unwritableReportStatus) +
+           " when the report cannot be written and " + std::to_string(unwritableAnswerStatus) +
+           "\nwhen the help or the version cannot be written, the last two with the reason on standard error.\n";
 }
 
 }  // namespace

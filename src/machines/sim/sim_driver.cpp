@@ -303,8 +303,8 @@ void SimDriver::writePixels(std::string_view arguments) {
     }
     const Picture picture = displayPicture(display_(), machine_.textFont());
     const bool png = endsWith(file, ".png");
-    if (!writeWholeFile(std::string(file), png ? pngFile(picture) : pbmFile(picture))) {
-        replyError("cannot write " + std::string(file));
+    if (const std::error_code error = writeWholeFile(std::string(file), png ? pngFile(picture) : pbmFile(picture))) {
+        replyError("cannot write " + std::string(file) + ": " + error.message());
         return;
     }
     const int width = png ? shownWidth : picture.width;

@@ -301,7 +301,7 @@ TEST(SimDriver, PixelsWritesThePictureAndRepliesItsSize) {
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_EQ(replies[0], R"({"ok":true,"width":720,"height":348})");
     EXPECT_EQ(replies[1], R"({"ok":true,"width":960,"height":720})");
-    EXPECT_EQ(replies[2], R"({"ok":false,"error":"cannot write /nonexistent/dir/x.pbm"})");
+    EXPECT_EQ(replies[2], R"({"ok":false,"error":"cannot write /nonexistent/dir/x.pbm: No such file or directory"})");
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"frame.pbm", "shown.png"}));
     EXPECT_EQ(contentsOf(folder / "frame.pbm").substr(0, 11), "P4\n720 348\n");
     EXPECT_EQ(contentsOf(folder / "shown.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -336,7 +336,7 @@ TEST(SimDriver, PixelsOntoAFullDiskLeavesNoCutOffFile) {
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldSignal);
     ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(replies[0], R"({"ok":false,"error":"cannot write )" + folder / "old.pbm" + R"("})");
+    EXPECT_EQ(replies[0], R"({"ok":false,"error":"cannot write )" + folder / "old.pbm" + R"(: File too large"})");
     EXPECT_EQ(replies[1].rfind(R"({"ok":)", 0), 0u);
     EXPECT_EQ(contentsOf(folder / "old.pbm"), "the old picture");
     // The PNG is small enough to be written; either way it is whole or not there.
