@@ -53,6 +53,25 @@ function listFitting(directory, path, bytes) {
   return JSON.stringify(list);
 }
 
+// The list of `directory` with the entry of `path` alone.
+function listOnly(directory, path) {
+  const list = JSON.parse(readFileSync(join(directory, listFile), 'utf8'));
+  return JSON.stringify({ files: list.files.filter((file) => file.path === path) });
+}
+
+// A module with no sections: whole and valid, and no program.
+const emptyModule = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+
+// A fault that serves `path` changed by `change` (of the new version's file), listed as it is.
+function fitted(path, type, change) {
+  return (asked, { served, directory }) => {
+    const body = change(served(path));
+    if (asked === path) return { type, body };
+    if (asked === listFile) return { type: 'application/json', body: listFitting(directory, path, body) };
+    return null;
+  };
+}
+
 // The program of the version titled `title` runs: its title screen shows.
 async function playsVersion(page, title, description) {
   await waitForStatus(page, `the title screen ${description}`, (s) => s.rows[2].includes('KORVAL'));
@@ -131,14 +150,23 @@ const faults = [
   },
   {
     name: 'a korval.wasm that is no WebAssembly module, listed as it is',
-    fault: (path, { served, directory }) => {
-      const broken = Buffer.from(served('korval.wasm'));
-      broken.fill(0, 0, 8);
-      if (path === 'korval.wasm') return { type: wasmType, body: broken };
-      if (path === listFile) return { type: 'application/json', body: listFitting(directory, 'korval.wasm', broken) };
-      return null;
-    },
+    fault: fitted('korval.wasm', wasmType, (whole) => Buffer.from(whole).fill(0, 0, 8)),
     refusal: /korval\.wasm: no WebAssembly module/,
+  },
+  {
+    name: 'a list of index.html alone, the page changed and the rest left out',
+    fault: (path, { directory }) => path === listFile && { type: 'application/json', body: listOnly(directory, 'index.html') },
+    refusal: /did not start: its page asked for [\w.]+, which it lacks/,
+  },
+  {
+    name: 'an empty WebAssembly module for korval.wasm, valid and listed as it is',
+    fault: fitted('korval.wasm', wasmType, () => emptyModule),
+    refusal: /did not start: its page failed \(load/,
+  },
+  {
+    name: 'korval.js cut in half, listed as it is',
+    fault: fitted('korval.js', 'text/javascript; charset=utf-8', (whole) => whole.subarray(0, whole.length >> 1)),
+    refusal: /did not start: its page failed \(load/,
   },
 ];
 
