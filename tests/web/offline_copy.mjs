@@ -1,6 +1,7 @@
 // The offline copy: after one visit the page plays from the version the worker keeps, at once and
-// with no network; a new version is taken only whole and as listed, and is used from the next
-// start; whatever else a host or a network returns leaves the kept version as it was.
+// with no network; a new version is taken only whole and as listed, and once it has started to
+// its first picture, and is used from the next start; whatever else a host or a network returns
+// leaves the kept version as it was.
 
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -76,6 +77,11 @@ function fitted(path, type, change) {
 async function playsVersion(page, title, description) {
   await waitForStatus(page, `the title screen ${description}`, (s) => s.rows[2].includes('KORVAL'));
   check(await page.title() === title, `${description} the page shown is "${await page.title()}", not "${title}"`);
+}
+
+// The hidden frame in which a new version started goes once the worker has decided on it.
+function trialFrameGone(page) {
+  return page.waitForFunction(() => document.querySelectorAll('iframe').length === 0, undefined, { timeout: waitMilliseconds });
 }
 
 async function playsOffline(context, page, title) {
@@ -205,6 +211,7 @@ async function keepVersions(browser, pageDirectory) {
           const outcome = await lookedForNewVersion(worker);
           check(refusal.test(outcome), `the look for a new version: ${outcome}`);
           check(await keptVersion(worker) === first, `kept ${await keptVersion(worker)}, not ${first}`);
+          await trialFrameGone(page);
         } finally {
           server.setFault(null);
         }
@@ -222,6 +229,7 @@ async function keepVersions(browser, pageDirectory) {
       // The look that this start began may have taken it already.
       const outcome = await lookedForNewVersion(worker);
       check(await keptVersion(worker) === second, `kept ${await keptVersion(worker)}, not ${second}: ${outcome}`);
+      await trialFrameGone(page);
       await page.reload();
       await playsVersion(page, 'Korval 2', 'at the next start');
       // The version before goes once no page plays it.
