@@ -117,15 +117,20 @@
   function hostTrials() {
     if (trialVersion || !('serviceWorker' in navigator)) return;
     var frame = null;
+    var tried = null;
     navigator.serviceWorker.addEventListener('message', function (event) {
+      if (event.data.trial === tried) return;
       if (frame) frame.remove();
       frame = null;
-      if (!event.data.trial) return;
+      tried = event.data.trial;
+      if (!tried) return;
       frame = document.createElement('iframe');
       frame.hidden = true;
-      frame.src = '?trial=' + event.data.trial;
+      frame.src = '?trial=' + tried;
       document.body.appendChild(frame);
     });
+    // A version staged before this page listened.
+    if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage({host: true});
   }
 
   hostTrials();

@@ -21,7 +21,7 @@ var startMilliseconds = 30000;
 var scope = new URL('./', self.location).href;
 var scopePath = new URL(scope).pathname;
 var startedWith = new Map();  // a page's client id: the version it started with
-var trial = null;  // the staged version being started: {version, clientId, settle(failure)}
+var trial = null;  // the staged version being started: {version, clientId, pages, settle(failure)}
 
 self.addEventListener('install', function (event) {
   event.waitUntil(self.skipWaiting());
@@ -54,10 +54,15 @@ self.addEventListener('fetch', function (event) {
   }
 });
 
-// The staged version's frame says how its start went: 'started', or its page's failure.
+// The staged version's frame says how its start went: 'started', or its page's failure. A page
+// that begins while it waits for a frame is asked to start one too.
 self.addEventListener('message', function (event) {
   var said = event.data;
-  if (trial && event.source && event.source.id === trial.clientId && said.trial === trial.version) {
+  if (!trial || !event.source) return;
+  if (said.host && !trial.clientId) {
+    trial.pages.push(event.source);
+    event.source.postMessage({trial: trial.version});
+  } else if (event.source.id === trial.clientId && said.trial === trial.version) {
     trial.settle(said.outcome === 'started' ? null : 'its page failed (' + said.outcome + ')');
   }
 });
@@ -205,15 +210,17 @@ async function stage(version, files) {
 
 // Has the open pages start the staged version in a hidden frame, until it shows its first picture.
 async function startStaged(version) {
-  var pages = await self.clients.matchAll({type: 'window', includeUncontrolled: true});
+  var pages = (await self.clients.matchAll({type: 'window', includeUncontrolled: true})).filter(function (page) {
+    return page.frameType === 'top-level';
+  });
   var tell = function (message) {
-    pages.forEach(function (page) { if (page.frameType === 'top-level') page.postMessage(message); });
+    pages.forEach(function (page) { page.postMessage(message); });
   };
   await new Promise(function (resolve, reject) {
     var timer = setTimeout(function () {
       current.settle('it showed no picture within ' + startMilliseconds / 1000 + ' s');
     }, startMilliseconds);
-    var current = trial = {version: version, clientId: null, settle: function (failure) {
+    var current = trial = {version: version, clientId: null, pages: pages, settle: function (failure) {
       if (trial !== current) return;
       trial = null;
       clearTimeout(timer);
