@@ -147,8 +147,8 @@ async function launchFirefox(sound) {
     headless: true,
     protocol: 'webDriverBiDi',
     env: { ...process.env, ...sound.env, MOZ_HEADLESS: '1' },
-    // Firefox counts the keys WebDriver types as no gesture that lets a page sound; a player's
-    // first key does.
+    // Driven by WebDriver, Firefox's autoplay policy keeps the sound that a typed key starts
+    // suspended (the page's own AudioContext, made on that key), where a player's key lets it play.
     extraPrefsFirefox: { 'media.autoplay.block-webaudio': false },
   });
   const page = await browser.newPage();
