@@ -2,7 +2,8 @@
 // and the offline cache that plays it with no network after one visit.
 
 import { execFile } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { request } from 'node:http';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -119,8 +120,24 @@ async function serveFiles(url, directory) {
       const again = await fetchRaw(url, path, { headers: { 'Accept-Encoding': 'gzip', 'If-None-Match': response.headers.etag } });
       check(again.status === 304 && again.body.length === 0, `${path} asked again: ${again.status}`);
     }
-    const brotli = await fetchRaw(url, '/korval.js', { headers: { 'Accept-Encoding': 'gzip, br' } });
-    check(brotli.headers['content-encoding'] === 'br', `korval.js for a browser that takes brotli: ${brotli.headers['content-encoding']}`);
+  });
+
+  await step('the server sends the encoding the browser takes, brotli first, and none that it refuses with a weight of 0', async () => {
+    const accepts = [
+      { accept: 'gzip, br', encoding: 'br' },
+      { accept: 'br;q=0, gzip', encoding: 'gzip' },
+      { accept: 'br;q=0, gzip;q=0', encoding: undefined },
+      { accept: 'BR ; Q=0.000, gzip;q=0.001', encoding: 'gzip' },
+      { accept: 'gzip;q=0.5, br;q=1', encoding: 'br' },
+      { accept: 'identity', encoding: undefined },
+    ];
+    const file = readFileSync(join(directory, 'korval.js'));
+    const decoders = { br: brotliDecompressSync, gzip: gunzipSync };
+    for (const { accept, encoding } of accepts) {
+      const response = await fetchRaw(url, '/korval.js', { headers: { 'Accept-Encoding': accept } });
+      check(response.headers['content-encoding'] === encoding, `${accept}: encoding ${response.headers['content-encoding']}`);
+      check((decoders[encoding] ?? ((body) => body))(response.body).equals(file), `${accept}: the body is not the file`);
+    }
   });
 
   await step('the server answers nothing outside the page\'s folder and nothing but its files', async () => {
@@ -136,6 +153,36 @@ async function serveFiles(url, directory) {
     for (const { path, method } of refused) {
       const response = await fetchRaw(url, path, { method });
       check(response.status === 404, `${method ?? 'GET'} ${path}: ${response.status}`);
+    }
+  });
+
+  await step('the server follows a symbolic link only to a file within its folder', async () => {
+    const place = mkdtempSync(join(tmpdir(), 'korval-links-'));
+    const folder = join(place, 'web');
+    const outside = join(place, 'outside');
+    mkdirSync(folder);
+    mkdirSync(outside);
+    writeFileSync(join(folder, 'page.js'), 'the page\n');
+    writeFileSync(join(outside, 'secret.js'), 'not the page\n');
+    const links = [
+      { path: '/passwd.js', to: '/etc/passwd', status: 404 },
+      { path: '/secret.js', to: join(outside, 'secret.js'), status: 404 },
+      { path: '/up.js', to: '../outside/secret.js', status: 404 },
+      { path: '/linked/secret.js', link: '/linked', to: outside, status: 404 },
+      { path: '/same.js', to: 'page.js', status: 200 },
+      { path: '/web/page.js', link: '/web', to: '.', status: 200 },
+    ];
+    for (const { path, link = path, to } of links) symlinkSync(to, join(folder, link));
+    const { server, url: linked } = await servePage(folder);
+    try {
+      for (const { path, status } of links) {
+        const response = await fetchRaw(linked, path);
+        check(response.status === status, `${path}: ${response.status}`);
+        if (status === 200) check(response.body.toString() === 'the page\n', `${path}: ${response.body}`);
+      }
+    } finally {
+      server.close();
+      rmSync(place, { recursive: true, force: true });
     }
   });
 }
