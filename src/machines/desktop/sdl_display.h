@@ -16,12 +16,10 @@
 
 namespace korval {
 
-Rgb phosphorColour(Phosphor phosphor);
-
 class SdlDisplay {
 public:
     // Opens the window when there is a display to open it on.
-    SdlDisplay(Phosphor phosphor, bool fullScreen);
+    SdlDisplay(const Phosphor& phosphor, bool fullScreen);
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;
