@@ -75,6 +75,10 @@ add_test(NAME build.layers_check
                  ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake "${korval_layer_words}" ${korval_separate_layer}
                  "${korval_test_tools}")
 
+# Each departure of docs/faithfulness.md names where it is and tests that are there.
+add_test(NAME build.faithfulness
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/check-faithfulness.cmake)
+
 # A leak of Korval's own kind, which LeakSanitizer must still find under the suppressions.
 if(KORVAL_SANITIZE)
   add_executable(korval-own-leak ${CMAKE_SOURCE_DIR}/tests/build/own_leak.cpp)
