@@ -5,12 +5,14 @@
 // phones, tablets and a desktop; page_delivery.mjs covers the server, the page's loading line and
 // its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
 // table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
-// against the budget; program_ends.mjs the program's ends and the runs that follow them.
-// Usage: node tests/web/browser_test.mjs [DIR]
+// against the budget; program_ends.mjs the program's ends and the runs that follow them. The suites
+// that play are played once more on the page of the checked program (CHECKED_DIR), built with
+// emscripten's assertions: Asyncify's trap where a call left uninstrumented reaches a wait.
+// Usage: node tests/web/browser_test.mjs [DIR [CHECKED_DIR]]
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
 import {
-  boxOf, check, checkShape, crossArea, keepCanvas, launchChromium, leastMove, mapArea, openPage, report, status, step,
+  boxOf, check, checkShape, crossArea, keepCanvas, launchChromium, leastMove, mapArea, nameStepsOn, openPage, report, status, step,
   tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
 import { playByTouch } from './touch_play.mjs';
@@ -22,6 +24,7 @@ import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
+const checkedDirectory = process.argv[3];
 
 async function playThrough(browser, url) {
   const errors = [];
@@ -349,17 +352,24 @@ async function chooseOnThePage(browser, url) {
   }
 }
 
-const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
-for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage,
-  keepOfflineCopy, measureFirstVisit, endPrograms]) {
-  try {
-    await suite(browser, url, pageDirectory);
-  } catch {
-    failed = true;
+async function playPage(directory, suites) {
+  const { server, url } = await servePage(directory);
+  for (const suite of suites) {
+    try {
+      await suite(browser, url, directory);
+    } catch {
+      failed = true;
+    }
   }
+  server.close();
+}
+await playPage(pageDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage,
+  deliverPage, keepOfflineCopy, measureFirstVisit, endPrograms]);
+if (checkedDirectory) {
+  nameStepsOn('the checked program');
+  await playPage(checkedDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, endPrograms]);
 }
 await browser.close();
-server.close();
 process.exit(report() && !failed ? 0 : 1);
