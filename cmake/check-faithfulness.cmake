@@ -1,7 +1,7 @@
-# Checks the departures of docs/faithfulness.md against the tree: each line names where it is and
-# the tests that show it, and every place named is there (a path, or a name the code has) and every
-# test named is one the tests define: a C++ test as Suite.Name, a browser test's steps as FILE.mjs
-# followed by their whole names in quotes.
+# Checks docs/faithfulness.md against the tree: each departure names where it is and the tests that
+# show it, and every place named is there (a path, or a name the code has) and every test named is
+# one the tests define: a browser test's steps as FILE.mjs followed by their whole names in quotes,
+# and a C++ test as Suite.Name, anywhere on the page.
 #   cmake -DSOURCE_DIR=. -P check-faithfulness.cmake
 file(READ "${SOURCE_DIR}/docs/faithfulness.md" page)
 # Its lines as a list, a ";" of the text kept as "<semi>".
@@ -74,7 +74,7 @@ foreach(line IN LISTS lines)
   endforeach()
 
   # Shown by: each C++ test is defined; each browser test file is there with each step named.
-  string(REGEX MATCHALL "`[A-Za-z0-9_]+\\.[A-Za-z0-9_]+`" cpp_tests "${shown}")
+  string(REGEX MATCHALL "`[A-Z][A-Za-z0-9_]*\\.[A-Z][A-Za-z0-9_]*`" cpp_tests "${shown}")
   # A browser test's part runs to the next "; " or the end.
   string(REPLACE "<semi> " ";" shown_parts "${shown}")
   list(FILTER shown_parts INCLUDE REGEX "^`[a-z_]+\\.mjs`: ")
@@ -82,15 +82,6 @@ foreach(line IN LISTS lines)
   if(NOT cpp_tests AND NOT web_tests)
     list(APPEND faults "\"${named}...\" names no test that shows it")
   endif()
-  list(FILTER cpp_tests EXCLUDE REGEX "\\.mjs`$")
-  foreach(test IN LISTS cpp_tests)
-    string(REGEX REPLACE "^`([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)`$" "\\1;\\2" parts "${test}")
-    list(GET parts 0 suite)
-    list(GET parts 1 name)
-    if(NOT tests_text MATCHES "TEST(_F|_P)?\\(${suite}, ${name}\\)")
-      list(APPEND faults "\"${named}...\" is shown by ${suite}.${name}, which no test defines")
-    endif()
-  endforeach()
   foreach(test IN LISTS web_tests)
     string(REGEX REPLACE "^`([a-z_]+\\.mjs)`: .*" "\\1" file "${test}")
     if(NOT EXISTS "${SOURCE_DIR}/tests/web/${file}")
@@ -132,6 +123,18 @@ foreach(line IN LISTS lines)
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+# Every C++ test the page names, in a line of its own or not, is one the tests define.
+string(REGEX MATCHALL "`[A-Z][A-Za-z0-9_]*\\.[A-Z][A-Za-z0-9_]*`" named_tests "${page}")
+list(REMOVE_DUPLICATES named_tests)
+foreach(test IN LISTS named_tests)
+  string(REGEX REPLACE "^`([A-Za-z0-9_]+)\\.([A-Za-z0-9_]+)`$" "\\1;\\2" parts "${test}")
+  list(GET parts 0 suite)
+  list(GET parts 1 name)
+  if(NOT tests_text MATCHES "TEST(_F|_P)?\\(${suite}, ${name}\\)")
+    list(APPEND faults "the page names ${suite}.${name}, which no test defines")
+  endif()
 endforeach()
 
 if(departures EQUAL 0)
