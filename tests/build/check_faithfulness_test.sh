@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The faithfulness page's check on small trees: what it lets pass and what it must name.
 #   check_faithfulness_test.sh CMAKE CHECK_SCRIPT
+# shellcheck disable=SC2016  # the lines of the pages write code in backquotes, never run
 set -uo pipefail
 
 cmake="$1"
