@@ -59,6 +59,20 @@ endfunction()
 set(korval_page_dir ${CMAKE_SOURCE_DIR}/src/machines/browser/page)
 file(GLOB_RECURSE korval_page_files CONFIGURE_DEPENDS RELATIVE ${korval_page_dir} ${korval_page_dir}/*)
 
+# Until the program runs (and when it cannot), the page looks as on the default phosphor: its
+# colour, the first of the one table in src/platform/monitor.h, stands in the page's files as
+# @KORVAL_PHOSPHOR@ (#rrggbb).
+set(korval_monitor ${CMAKE_SOURCE_DIR}/src/platform/monitor.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${korval_monitor})
+file(READ ${korval_monitor} text)
+if(NOT text MATCHES "phosphors{[ \n]*Phosphor{\"[a-z]+\", \"[^\"]*\", {([0-9]+), ([0-9]+), ([0-9]+)}}")
+  message(FATAL_ERROR "${korval_monitor} has no table of phosphors whose first colour the page could take")
+endif()
+math(EXPR colour "(${CMAKE_MATCH_1} << 16) | (${CMAKE_MATCH_2} << 8) | ${CMAKE_MATCH_3} | 0x1000000"
+     OUTPUT_FORMAT HEXADECIMAL)
+string(SUBSTRING ${colour} 3 6 colour)
+set(KORVAL_PHOSPHOR "#${colour}")
+
 # The icons the page's files name, and only those, come with it.
 set(korval_page_icons)
 foreach(file IN LISTS korval_page_files)
@@ -80,24 +94,20 @@ if(KORVAL_WEB_ICONS_DIR)
 endif()
 list(JOIN korval_version_files "," korval_version_list)
 
-# The page of `program` put together in its directory: every file of page/, the icons and the
-# version's list of files (version.json), once every file is in place. Its targets are named
-# after `program`: korval-page, korval-page-icons and korval-version for korval.
+# The page of `program` put together in its directory: every file of page/ (written as the
+# build configures, with the values above), the icons and the version's list of files
+# (version.json), once every file is in place. Its targets are named after `program`:
+# korval-page-icons and korval-version for korval.
 function(korval_web_page program)
   get_target_property(directory ${program} RUNTIME_OUTPUT_DIRECTORY)
-  set(outputs)
   foreach(file IN LISTS korval_page_files)
-    add_custom_command(OUTPUT ${directory}/${file}
-                       COMMAND ${CMAKE_COMMAND} -E copy ${korval_page_dir}/${file} ${directory}/${file}
-                       DEPENDS ${korval_page_dir}/${file} VERBATIM)
-    list(APPEND outputs ${directory}/${file})
+    configure_file(${korval_page_dir}/${file} ${directory}/${file} @ONLY)
   endforeach()
-  add_custom_target(${program}-page ALL DEPENDS ${outputs})
   add_custom_target(${program}-version ALL
                     COMMAND ${CMAKE_COMMAND} -DDIR=${directory} -DFILES=${korval_version_list}
                             -P ${CMAKE_SOURCE_DIR}/cmake/web-version.cmake
                     COMMENT "Listing the files of ${program}'s page" VERBATIM)
-  add_dependencies(${program}-version ${program} ${program}-page)
+  add_dependencies(${program}-version ${program})
   if(KORVAL_WEB_ICONS_DIR)
     add_custom_target(${program}-page-icons ALL
                       COMMAND ${CMAKE_COMMAND} -DFROM=${KORVAL_WEB_ICONS_DIR} -DTO=${directory}/icons

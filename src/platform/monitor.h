@@ -25,7 +25,8 @@ struct Phosphor {
     Rgb lit;
 };
 
-// The phosphors a monitor comes with, the first the default.
+// The phosphors a monitor comes with, the first the default: the page too looks as on it until the
+// program runs, its colour written into the page's files by the build (cmake/Web.cmake reads it here).
 inline constexpr std::array phosphors{
     Phosphor{"white", "wit", {255, 255, 255}},
     Phosphor{"green", "groen", {51, 255, 102}},
