@@ -19,7 +19,7 @@ execute_process(COMMAND ${command} RESULT_VARIABLE status ERROR_VARIABLE errors 
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "The link ended with ${status}")
 endif()
-string(REGEX MATCHALL "Asyncify [a-z]+list contained a non-existing function name: [^\n]*" unmatched "${errors}")
+string(REGEX MATCHALL "Asyncify [a-z]+list contained a non-(existing function name|matching pattern): [^\n]*" unmatched "${errors}")
 if(unmatched)
   # The program written is no program of this build: the next build is to link it again.
   list(FIND command -o at)
