@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "machines/desktop/options.h"
 #include "machines/desktop/picture_scaler.h"
 #include "platform/monitor.h"
 #include "platform/screen_picture.h"
