@@ -1,7 +1,7 @@
 # Checks docs/faithfulness.md against the tree: each departure names where it is and the tests that
 # show it, and every place named is there (a path, or a name the code has) and every test named is
-# one the tests define: a browser test's steps as FILE.mjs followed by their whole names in quotes,
-# and a C++ test as Suite.Name, anywhere on the page.
+# one the tests define: a browser test's steps as FILE.mjs followed by their names in quotes (whole,
+# or the start of a name the file writes out), and a C++ test as Suite.Name, anywhere on the page.
 #   cmake -DSOURCE_DIR=. -P check-faithfulness.cmake
 file(READ "${SOURCE_DIR}/docs/faithfulness.md" page)
 # Its lines as a list, a ";" of the text kept as "<semi>".
@@ -110,7 +110,7 @@ foreach(line IN LISTS lines)
       string(REPLACE "<quote>" "\"" step "${step}")
       string(REPLACE "<bar>" "|" step "${step}")
       string(REPLACE "'" "\\'" escaped "${step}")
-      string(FIND "${steps_text}" "step('${escaped}'" at)
+      string(FIND "${steps_text}" "step('${escaped}" at)
       if(at EQUAL -1)
         foreach(pattern IN LISTS patterns)
           if(step MATCHES "${pattern}")

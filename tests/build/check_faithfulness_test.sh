@@ -57,8 +57,12 @@ check_case "a name the code does not have" "is in Game::takeHelp, which the code
   '| The help hides the cross. | `Game::takeHelp`, `src/game/targets.cpp` | A fault. | `Help.KeepsTheScore` |'
 check_case "a C++ test that is not there" "the page names Help.LosesTheScore, which no test defines" \
   '| The help hides the cross. | `giveHelp` | A fault. | `Help.LosesTheScore` |'
-check_case "a step named only by its start" "is shown by the step \"a key that is no choice\" of browser_test.mjs" \
+check_case "a step named by its start" ok \
   '| A key beeps. | `giveHelp` | Why. | `browser_test.mjs`: "a key that is no choice" |'
+check_case "a step that is not there" "is shown by the step \"a key that beeps\" of browser_test.mjs" \
+  '| A key beeps. | `giveHelp` | Why. | `browser_test.mjs`: "a key that beeps" |'
+check_case "a step named by a template, cut short" "is shown by the step \"on a phone (320x568)\" of browser_test.mjs" \
+  '| A key beeps. | `giveHelp` | Why. | `browser_test.mjs`: "on a phone (320x568)" |'
 check_case "a browser test that is not there" "is shown by tests/web/touch_play.mjs, which is not there" \
   '| A key beeps. | `giveHelp` | Why. | `touch_play.mjs`: "a key that is no choice beeps" |'
 check_case "a departure that names no test" "names no test that shows it" \
