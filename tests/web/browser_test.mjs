@@ -5,7 +5,8 @@
 // phones, tablets and a desktop; page_delivery.mjs covers the server, the page's loading line and
 // its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
 // table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
-// against the budget; program_ends.mjs the program's ends and the runs that follow them. The suites
+// against the budget; program_ends.mjs the program's ends and the runs that follow them; time_up.mjs
+// a game left to run out of time on a clock the test moves. The suites
 // that play are played once more on the page of the checked program (CHECKED_DIR), built with
 // emscripten's assertions: Asyncify's trap where a call left uninstrumented reaches a wait.
 // Usage: node tests/web/browser_test.mjs [DIR [CHECKED_DIR]]
@@ -22,6 +23,7 @@ import { deliverPage } from './page_delivery.mjs';
 import { keepOfflineCopy } from './offline_copy.mjs';
 import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
+import { playToTimeUp } from './time_up.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
 const checkedDirectory = process.argv[3];
@@ -366,10 +368,11 @@ async function playPage(directory, suites) {
   server.close();
 }
 await playPage(pageDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage,
-  deliverPage, keepOfflineCopy, measureFirstVisit, endPrograms]);
+  deliverPage, keepOfflineCopy, measureFirstVisit, endPrograms, playToTimeUp]);
 if (checkedDirectory) {
   nameStepsOn('the checked program');
-  await playPage(checkedDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, endPrograms]);
+  await playPage(checkedDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, endPrograms,
+    playToTimeUp]);
 }
 await browser.close();
 process.exit(report() && !failed ? 0 : 1);
