@@ -27,7 +27,7 @@ set(korval_web_start ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_start.js)
 set(korval_never_waits std::__2::__libcpp_allocate* __shgetc out __vfprintf_internal printf_core pop_arg)
 list(JOIN korval_never_waits "," korval_never_waits)
 
-# The program of a page, korval.js and korval.wasm in `directory`, linked with `extra` options.
+# The program of a page, korval.js and korval.wasm in `directory`, linked with the options that follow.
 function(korval_web_program target directory)
   add_executable(${target} ${CMAKE_SOURCE_DIR}/src/machines/browser/browser_main.cpp)
   target_link_libraries(${target} PRIVATE korval_program korval_browser_machine korval_warnings)
