@@ -83,6 +83,14 @@ add_test(NAME build.layers_check
                  ${CMAKE_SOURCE_DIR}/cmake/check-layers.cmake "${korval_layer_words}" ${korval_separate_layer}
                  "${korval_test_tools}")
 
+# Each departure of docs/faithfulness.md names where it is and tests that are there; and the check
+# of that check on small trees.
+add_test(NAME build.faithfulness
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/check-faithfulness.cmake)
+add_test(NAME build.faithfulness_check
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/build/check_faithfulness_test.sh ${CMAKE_COMMAND}
+                 ${CMAKE_SOURCE_DIR}/cmake/check-faithfulness.cmake)
+
 # A leak of Korval's own kind, which LeakSanitizer must still find under the suppressions.
 if(KORVAL_SANITIZE)
   add_executable(korval-own-leak ${CMAKE_SOURCE_DIR}/tests/build/own_leak.cpp)

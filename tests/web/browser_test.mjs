@@ -5,14 +5,18 @@
 // phones, tablets and a desktop; page_delivery.mjs covers the server, the page's loading line and
 // its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
 // table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
-// against the budget; program_ends.mjs the program's ends and the runs that follow them;
-// page_access.mjs axe-core's accessibility scan of the page's states.
-// Usage: node tests/web/browser_test.mjs [DIR [SUITE...]], SUITE a name of the list below (all without)
+// against the budget; program_ends.mjs the program's ends and the runs that follow them; time_up.mjs
+// a game left to run out of time on a clock the test moves; page_access.mjs axe-core's accessibility
+// scan of the page's states. The suites that play are played once more on the page of the checked
+// program (CHECKED_DIR), built with emscripten's assertions: Asyncify's trap where a call left
+// uninstrumented reaches a wait.
+// Usage: node tests/web/browser_test.mjs [DIR [--checked CHECKED_DIR] [SUITE...]], SUITE a name of the
+// lists below (all without)
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
 import {
-  boxOf, check, checkShape, crossArea, keepCanvas, launchChromium, leastMove, mapArea, openPage, report, startGameWith,
-  status, step, tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
+  boxOf, check, checkShape, crossArea, keepCanvas, launchChromium, leastMove, mapArea, nameStepsOn, openPage, report,
+  startGameWith, status, step, tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
 import { playByTouch } from './touch_play.mjs';
 import { playByPad } from './pad_play.mjs';
@@ -22,9 +26,14 @@ import { keepOfflineCopy } from './offline_copy.mjs';
 import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
 import { scanPageStates } from './page_access.mjs';
+import { playToTimeUp } from './time_up.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
-const chosenSuites = process.argv.slice(3);
+const rest = process.argv.slice(3);
+const checkedAt = rest.indexOf('--checked');
+const checkedDirectory = checkedAt >= 0 ? rest[checkedAt + 1] : undefined;
+if (checkedAt >= 0) rest.splice(checkedAt, 2);
+const chosenSuites = rest;
 
 async function playThrough(browser, url) {
   const errors = [];
@@ -403,18 +412,26 @@ async function chooseOnThePage(browser, url) {
   }
 }
 
-const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
-for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage,
-  keepOfflineCopy, measureFirstVisit, endPrograms, scanPageStates]) {
-  if (chosenSuites.length > 0 && !chosenSuites.includes(suite.name)) continue;
-  try {
-    await suite(browser, url, pageDirectory);
-  } catch {
-    failed = true;
+async function playPage(directory, suites) {
+  const { server, url } = await servePage(directory);
+  for (const suite of suites) {
+    if (chosenSuites.length > 0 && !chosenSuites.includes(suite.name)) continue;
+    try {
+      await suite(browser, url, directory);
+    } catch {
+      failed = true;
+    }
   }
+  server.close();
+}
+await playPage(pageDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage,
+  deliverPage, keepOfflineCopy, measureFirstVisit, endPrograms, playToTimeUp, scanPageStates]);
+if (checkedDirectory) {
+  nameStepsOn('the checked program');
+  await playPage(checkedDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, endPrograms,
+    playToTimeUp]);
 }
 await browser.close();
-server.close();
 process.exit(report() && !failed ? 0 : 1);

@@ -23,9 +23,9 @@ constexpr double shortestTimerSeconds = 0.004;
 // Work longer than a frame makes the page stutter: then the page gets its turn.
 constexpr double workSliceSeconds = 0.016;
 
-// The page's choices, each first its default: the graphics adapter in the machine, and the
-// monitor's phosphor with the label the page shows for it. A machine without graphics is there
-// for its address alone (?screen=none), not among the screens the page lists.
+// The page's choices of graphics adapter in the machine, the first the default, beside the
+// monitor's phosphors. A machine without graphics is there for its address alone (?screen=none),
+// not among the screens the page lists.
 struct ScreenChoice {
     const char* name;
     DisplayMode graphics;
@@ -35,17 +35,6 @@ constexpr std::array screenChoices{
     ScreenChoice{"720x348", DisplayMode::graphics720x348},
     ScreenChoice{"640x200", DisplayMode::graphics640x200},
     ScreenChoice{"none", DisplayMode::text, false},
-};
-
-struct PhosphorChoice {
-    const char* name;
-    const char* label;
-    Rgb lit;
-};
-constexpr std::array phosphorChoices{
-    PhosphorChoice{"white", "wit", whitePhosphor},
-    PhosphorChoice{"green", "groen", greenPhosphor},
-    PhosphorChoice{"amber", "amber", amberPhosphor},
 };
 
 // Whether a key a pad typed moves the cross: the d-pad's keys, which the stick's directions type too.
@@ -61,9 +50,8 @@ constexpr int packed(Rgb colour) { return colour.red << 16 | colour.green << 8 |
 // player chose.
 DisplayMode openPage() {
     for (const ScreenChoice& screen : screenChoices) korval_web_offer_screen(screen.name, screen.listed ? 1 : 0);
-    for (const PhosphorChoice& phosphor : phosphorChoices) {
+    for (const Phosphor& phosphor : phosphors)
         korval_web_offer_phosphor(phosphor.name, phosphor.label, packed(phosphor.lit));
-    }
     const int chosen = korval_web_open_page(pictureShapeWidth, pictureShapeHeight, packed(textGrey), speakerLoudness);
     const auto index = static_cast<std::size_t>(std::clamp(chosen, 0, static_cast<int>(screenChoices.size()) - 1));
     return screenChoices[index].graphics;

@@ -1,6 +1,18 @@
 #include "machines/desktop/options.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace korval {
+
+namespace {
+OptionValue onePhosphor(Phosphor& target) {
+    std::vector<std::pair<std::string, Phosphor>> choices;
+    for (const Phosphor& phosphor : phosphors) choices.emplace_back(phosphor.name, phosphor);
+    return oneOf(std::move(choices), target);
+}
+}  // namespace
 
 CommandLine desktopCommandLine(DesktopOptions& options) {
     CommandLine commandLine("korval", "[options]",
@@ -13,11 +25,8 @@ CommandLine desktopCommandLine(DesktopOptions& options) {
                                                              {"none", std::nullopt}},
                                                             options.graphics),
                           "the graphics mode the display offers (default 720x348)");
-    commandLine.addOption(
-        "--phosphor",
-        oneOf<Phosphor>({{"white", Phosphor::white}, {"green", Phosphor::green}, {"amber", Phosphor::amber}},
-                        options.phosphor),
-        "the colour of lit pixels (default white)");
+    commandLine.addOption("--phosphor", onePhosphor(options.phosphor),
+                          "the colour of lit pixels (default " + std::string(phosphors.front().name) + ")");
     commandLine.addSwitch("--fullscreen", "start in full screen (Alt+Enter or F11 switches)", options.fullScreen);
     commandLine.addSwitch("--mute", "no sound", options.mute);
     return commandLine;

@@ -209,7 +209,7 @@ TEST_F(DesktopGamepad, NothingReachesTheProgramWhileTheWindowIsNotInFront) {
 
 TEST_F(DesktopGamepad, SdlItselfHoldsThePadsBackFromAWindowWithoutTheKeyboard) {
     unsetenv(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
-    const SdlDisplay window(Phosphor::white, false);
+    const SdlDisplay window(phosphors.front(), false);
     ASSERT_TRUE(window.isOpen());
     startPads();
     const auto pad = plugIn(0);

@@ -6,6 +6,10 @@
 // the page that the first run set up stay, and serve each run in turn: they never touch a run's
 // memory or calls but through what that run hands them.
 
+// The parts of the page that a run takes over from the one before, by the names of their
+// libraries. The compiler writes from this list the code that hands them over and takes them over.
+var korvalPageParts = ['korvalRun', 'korvalProgram', 'korvalScreen', 'korvalKeys', 'korvalSound', 'korvalChoices'];
+
 var LibraryKorvalRun = {
   // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
   // text, 2 or 3 graphics) and its text rows, whether the program waits for the player or the
@@ -14,11 +18,17 @@ var LibraryKorvalRun = {
   // sounded.
   $korvalProgram: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, endKind: '', runs: 0, frames: 0, tones: 0},
 
-  $korvalRun__deps: ['$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound', '$korvalChoices'],
+  $korvalRun__deps: korvalPageParts.filter(function(part) { return part !== 'korvalRun'; })
+                                    .map(function(part) { return '$' + part; }),
   $korvalRun: {
     wake: null,  // ends the current wait early, while the program waits for the player
     machine: {screens: [], phosphors: []},  // the choices the machine offers
     opened: false,
+
+    // Each part of the page as it is now, for the next run.
+    handOver: new Function('return {' + korvalPageParts.map(function(part) { return part + ': ' + part; }).join(', ') + '};'),
+    // The parts of the page as the run before handed them over.
+    takeOver: new Function('kept', korvalPageParts.map(function(part) { return part + ' = kept.' + part + ';'; }).join('\n')),
 
     // [red, green, blue] of 0xRRGGBB.
     colour: function(rgb) {
@@ -78,18 +88,10 @@ var LibraryKorvalRun = {
   },
 
   // A run after the first takes over the page as the first set it up, with the screen chosen then.
-  korval_web_open_page__deps: ['$korvalRun', '$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound',
-                               '$korvalChoices'],
+  korval_web_open_page__deps: ['$korvalRun'],
   korval_web_open_page: function(shapeWidth, shapeHeight, textGrey, loudness) {
     var kept = Module['keptPage'];
-    if (kept) {
-      korvalRun = kept.run;
-      korvalProgram = kept.program;
-      korvalScreen = kept.screen;
-      korvalKeys = kept.keys;
-      korvalSound = kept.sound;
-      korvalChoices = kept.choices;
-    }
+    if (kept) korvalRun.takeOver(kept);
     korvalKeys.program = {
       keyDown: function(key, physicalKey, browserRepeat) {
         var stackTop = stackSave();
@@ -149,13 +151,11 @@ var LibraryKorvalRun = {
   },
 
   // This run sleeps for ever, its stack left behind, and nothing of the page calls into it again.
-  korval_web_start_again__deps: ['$korvalRun', '$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound',
-                                 '$korvalChoices', '$Asyncify'],
+  korval_web_start_again__deps: ['$korvalRun', '$Asyncify'],
   korval_web_start_again: function() {
     return Asyncify.handleSleep(function() {
       korvalKeys.program = null;
-      Module['startAgain']({run: korvalRun, program: korvalProgram, screen: korvalScreen, keys: korvalKeys,
-                            sound: korvalSound, choices: korvalChoices});
+      Module['startAgain'](korvalRun.handOver());
     });
   },
 };
