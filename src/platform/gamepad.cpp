@@ -4,6 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "platform/key_names.h"
 
@@ -21,16 +23,19 @@ struct NamedButton {
     std::string_view desktopButton;  // SDL's name
 };
 
-const std::vector<NamedButton>& namedButtons() {
-    static const std::vector<NamedButton> buttons = {
-        {PadButton::a, "1", "A (bottom)", 0, "a"},        {PadButton::b, "esc", "B (right)", 1, "b"},
-        {PadButton::x, "2", "X (left)", 2, "x"},          {PadButton::y, "f1", "Y (top)", 3, "y"},
-        {PadButton::back, "esc", "Back", 8, "back"},      {PadButton::start, "9", "Start", 9, "start"},
-        {PadButton::up, "up", "D-pad", 12, "dpup"},       {PadButton::down, "down", "D-pad", 13, "dpdown"},
-        {PadButton::left, "left", "D-pad", 14, "dpleft"}, {PadButton::right, "right", "D-pad", 15, "dpright"},
-    };
-    return buttons;
-}
+constexpr std::array namedButtons = {
+    NamedButton{PadButton::a, "1", "A (bottom)", 0, "a"},
+    NamedButton{PadButton::b, "esc", "B (right)", 1, "b"},
+    NamedButton{PadButton::x, "2", "X (left)", 2, "x"},
+    NamedButton{PadButton::y, "f1", "Y (top)", 3, "y"},
+    NamedButton{PadButton::back, "esc", "Back", 8, "back"},
+    NamedButton{PadButton::start, "9", "Start", 9, "start"},
+    NamedButton{PadButton::up, "up", "D-pad", 12, "dpup"},
+    NamedButton{PadButton::down, "down", "D-pad", 13, "dpdown"},
+    NamedButton{PadButton::left, "left", "D-pad", 14, "dpleft"},
+    NamedButton{PadButton::right, "right", "D-pad", 15, "dpright"},
+};
+constexpr int buttonCount = static_cast<int>(namedButtons.size());
 
 // How a help names the line of the d-pad and the stick.
 constexpr std::string_view directionsLabel = "D-pad, left stick";
@@ -38,20 +43,17 @@ constexpr std::string_view directionsKey = "the arrow keys";
 
 template <typename Matches>
 std::optional<PadButton> findButton(Matches matches) {
-    const auto& buttons = namedButtons();
-    const auto found = std::find_if(buttons.begin(), buttons.end(), matches);
-    if (found == buttons.end()) return std::nullopt;
+    const auto found = std::find_if(namedButtons.begin(), namedButtons.end(), matches);
+    if (found == namedButtons.end()) return std::nullopt;
     return found->button;
 }
 
 const NamedButton& named(PadButton button) {
-    const auto& buttons = namedButtons();
-    return *std::find_if(buttons.begin(), buttons.end(), [&](const NamedButton& row) { return row.button == button; });
+    return *std::find_if(namedButtons.begin(), namedButtons.end(),
+                         [&](const NamedButton& row) { return row.button == button; });
 }
 
-int place(PadButton button) { return static_cast<int>(&named(button) - namedButtons().data()); }
-
-int buttonCount() { return static_cast<int>(namedButtons().size()); }
+int place(PadButton button) { return static_cast<int>(&named(button) - namedButtons.data()); }
 
 constexpr std::array<PadButton, 4> stickDirections{PadButton::up, PadButton::down, PadButton::left, PadButton::right};
 
@@ -97,7 +99,7 @@ std::optional<int> padNumber(double index) {
 
 std::vector<PadButton> padButtons() {
     std::vector<PadButton> buttons;
-    for (const NamedButton& row : namedButtons()) buttons.push_back(row.button);
+    for (const NamedButton& row : namedButtons) buttons.push_back(row.button);
     return buttons;
 }
 
@@ -114,7 +116,7 @@ std::optional<PadButton> padButtonForDesktopButton(std::string_view sdlName) {
 std::vector<PadHelpLine> padHelp() {
     std::vector<PadHelpLine> lines;
     std::vector<std::string_view> keys;  // each line's key, by its script name
-    for (const NamedButton& row : namedButtons()) {
+    for (const NamedButton& row : namedButtons) {
         const bool direction = isDirection(row.button);
         const std::string_view key = direction ? directionsKey : row.key;
         const auto found = std::find(keys.begin(), keys.end(), key);
@@ -148,16 +150,16 @@ std::optional<PadButton> stickDirection(std::optional<PadButton> pressed, double
 }
 
 std::optional<PadKeys> PadKeys::forPad(int number) {
+    static_assert(buttonCount <= std::numeric_limits<decltype(held_)>::digits, "a bit for each button of the table");
     if (number < 0 || number >= mostPads) return std::nullopt;
     return PadKeys(number);
 }
 
-PadKeys::PadKeys(int pad) : pad_(pad), held_(namedButtons().size(), false) {}
+bool PadKeys::holds(PadButton button) const { return (held_ >> place(button) & 1U) != 0; }
 
 void PadKeys::setButton(PadButton button, bool down, double at, MachineEvents& events) {
-    const auto slot = static_cast<std::size_t>(place(button));
-    if (held_[slot] == down) return;
-    held_[slot] = down;
+    if (holds(button) == down) return;
+    held_ ^= 1U << place(button);
     if (down) {
         events.keyPressed(buttonKey(button), keyForPadButton(button), at);
     } else {
@@ -174,24 +176,24 @@ void PadKeys::setStick(double x, double y, double at, MachineEvents& events) {
 }
 
 void PadKeys::letGo(MachineEvents& events) {
-    for (const NamedButton& row : namedButtons()) {
-        if (held_[static_cast<std::size_t>(place(row.button))]) events.keyReleased(buttonKey(row.button));
+    for (const NamedButton& row : namedButtons) {
+        if (holds(row.button)) events.keyReleased(buttonKey(row.button));
     }
-    held_.assign(held_.size(), false);
+    held_ = 0;
     if (stick_) events.keyReleased(stickKey(*stick_));
     stick_.reset();
 }
 
 // Each pad has a key for each button, then one for each direction of its stick.
 int PadKeys::firstKey() const {
-    return firstPhysicalKey + pad_ * (buttonCount() + static_cast<int>(stickDirections.size()));
+    return firstPhysicalKey + pad_ * (buttonCount + static_cast<int>(stickDirections.size()));
 }
 
 int PadKeys::buttonKey(PadButton button) const { return firstKey() + place(button); }
 
 int PadKeys::stickKey(PadButton direction) const {
     const auto found = std::find(stickDirections.begin(), stickDirections.end(), direction);
-    return firstKey() + buttonCount() + static_cast<int>(found - stickDirections.begin());
+    return firstKey() + buttonCount + static_cast<int>(found - stickDirections.begin());
 }
 
 bool StandardPads::look(double index, double changedAt, double now) {

@@ -6,6 +6,7 @@
 // pad types the same keys. Each button and each direction of the stick is a key of its own to the
 // PC: held, it repeats as a held key does.
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -74,12 +75,13 @@ public:
     int stickKey(PadButton direction) const;
 
 private:
-    explicit PadKeys(int pad);
+    explicit PadKeys(int pad) : pad_(pad) {}
 
     int firstKey() const;
+    bool holds(PadButton button) const;
 
     int pad_;
-    std::vector<bool> held_;  // by the button's place in the table
+    std::uint32_t held_ = 0;  // a bit for each button, by its place in the table
     std::optional<PadButton> stick_;
 };
 
