@@ -37,8 +37,8 @@ constexpr std::array namedButtons = {
 };
 constexpr int buttonCount = static_cast<int>(namedButtons.size());
 
-// How a help names the line of the d-pad and the stick.
-constexpr std::string_view directionsLabel = "D-pad, left stick";
+// A help gives the d-pad and the stick one line, of the arrow keys.
+constexpr std::string_view andTheStick = ", left stick";
 constexpr std::string_view directionsKey = "the arrow keys";
 
 template <typename Matches>
@@ -122,7 +122,7 @@ std::vector<PadHelpLine> padHelp() {
         const auto found = std::find(keys.begin(), keys.end(), key);
         if (found == keys.end()) {
             keys.push_back(key);
-            lines.push_back({std::string(direction ? directionsLabel : row.label),
+            lines.push_back({std::string(row.label) + std::string(direction ? andTheStick : ""),
                              direction ? std::string(directionsKey) : helpName(row.key)});
         } else if (!direction) {
             lines[static_cast<std::size_t>(found - keys.begin())].buttons += ", " + std::string(row.label);
