@@ -46,7 +46,7 @@ TEST(Gamepad, EveryButtonTypesAKeyTheProgramTakesAndTogetherTheyTypeEveryOne) {
     EXPECT_EQ(typed, programsKeys);
 }
 
-TEST(Gamepad, EachButtonHasOneStandardNumberAndOneDesktopName) {
+TEST(Gamepad, EachButtonHasOneStandardNumber) {
     // Every number the standard mapping has, and some beyond it.
     std::map<PadButton, std::vector<int>> numbers;
     for (int number = -2; number < 20; ++number) {
