@@ -255,20 +255,25 @@ TEST_F(PadEvents, StickRestingAtAnEdgeOrOnADiagonalDoesNotFlicker) {
     // direction to the next or to rest, wobbling by a few hundredths either way.
     struct Case {
         const char* where;
+        double fromX;  // where the stick was pushed first
+        double fromY;
         double x;
         double y;
         std::size_t presses;
     };
     const Case cases[] = {
-        {"on the diagonal", 0.7, 0.7, 1},
-        {"on the diagonal, up and left", -0.68, -0.7, 1},
-        {"at the edge of the dead zone", 0.5, 0, 1},
-        {"at the edge, on the up-down axis", 0, -0.51, 1},
-        {"just within the dead zone", 0.44, 0.1, 0},
+        {"on the diagonal", 0.7, 0.7, 0.7, 0.7, 1},
+        {"on the diagonal, pushed down first", 0.2, 0.9, 0.7, 0.7, 1},
+        {"on the diagonal, up and left", -0.68, -0.7, -0.68, -0.7, 1},
+        {"at the edge of the dead zone", 0.5, 0, 0.5, 0, 1},
+        {"at the edge, pushed further out first", -0.9, 0, -0.5, 0, 1},
+        {"at the edge, on the up-down axis", 0, -0.51, 0, -0.51, 1},
+        {"just within the dead zone", 0.44, 0.1, 0.44, 0.1, 0},
     };
     for (const Case& c : cases) {
-        events.clear();
         pad.letGo(*this);
+        events.clear();
+        pad.setStick(c.fromX, c.fromY, 0.5, *this);
         double at = 1.0;
         for (const double wobble : {0.0, -0.04, 0.04, -0.03, 0.02, 0.04, -0.04, 0.03}) {
             pad.setStick(c.x + wobble, c.y - wobble, at, *this);
