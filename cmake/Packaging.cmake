@@ -142,6 +142,9 @@ if(KORVAL_TESTS AND KORVAL_PACKAGING_TESTS)
   add_test(NAME packaging.man_pages COMMAND ${korval_packaging_tests}/check-man-pages.sh ${korval_man_pages})
   add_test(NAME packaging.help COMMAND ${korval_packaging_tests}/check-help.sh $<TARGET_FILE:korval>
                                        ${korval_packaging_dir}/korval.6 $<TARGET_FILE:korval-sim> ${korval_packaging_dir}/korval-sim.6)
+  add_test(NAME packaging.pad_help
+           COMMAND ${korval_packaging_tests}/check-pad-help.sh $<TARGET_FILE:korval> ${CMAKE_SOURCE_DIR}/README.md
+                   ${korval_packaging_dir}/korval.6 ${CMAKE_SOURCE_DIR}/src/machines/browser/page/index.html)
   add_test(NAME packaging.versions
            COMMAND ${korval_packaging_tests}/check-versions.sh ${PROJECT_VERSION} ${KORVAL_RELEASE_DATE} ${CMAKE_SOURCE_DIR}
                    $<TARGET_FILE:korval> $<TARGET_FILE:korval-sim>)

@@ -84,32 +84,27 @@ KeyHandling BrowserMachine::keyDown(std::string_view browserKey, int physicalKey
 void BrowserMachine::keyUp(int physicalKey) { events_.keyReleased(physicalKey, steadySeconds()); }
 
 void BrowserMachine::keysLost() {
-    for (auto& pad : pads_) pad.second.letGo(steadySeconds(), events_);
+    pads_.letGo(steadySeconds(), events_);
     events_.keysLost();
 }
 
-PadHandling BrowserMachine::padButton(int pad, int number, bool pressed) {
-    const auto button = padButtonForStandardButton(number);
-    if (!button) return PadHandling::none;
+bool BrowserMachine::padLook(double pad, double changedMilliseconds) {
+    return pads_.look(pad, changedMilliseconds / millisecondsPerSecond, steadySeconds());
+}
+
+PadHandling BrowserMachine::padButton(double pad, int number, bool pressed) {
     const std::size_t first = events_.size();
-    padKeys(pad).setButton(*button, pressed, steadySeconds(), events_);
+    pads_.setButton(pad, number, pressed, events_);
     return fromPad(first);
 }
 
-PadHandling BrowserMachine::padStick(int pad, double x, double y) {
+PadHandling BrowserMachine::padStick(double pad, double x, double y) {
     const std::size_t first = events_.size();
-    padKeys(pad).setStick(x, y, steadySeconds(), events_);
+    pads_.setStick(pad, x, y, events_);
     return fromPad(first);
 }
 
-void BrowserMachine::padGone(int pad) {
-    const auto found = pads_.find(pad);
-    if (found == pads_.end()) return;
-    found->second.letGo(steadySeconds(), events_);
-    pads_.erase(found);
-}
-
-PadKeys& BrowserMachine::padKeys(int pad) { return pads_.try_emplace(pad, pad).first->second; }
+void BrowserMachine::padGone(double pad) { pads_.gone(pad, steadySeconds(), events_); }
 
 PadHandling BrowserMachine::fromPad(std::size_t first) {
     if (events_.size() == first) return PadHandling::none;

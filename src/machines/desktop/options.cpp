@@ -1,8 +1,11 @@
 #include "machines/desktop/options.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/gamepad.h"
 
 namespace korval {
 
@@ -12,13 +15,23 @@ OptionValue onePhosphor(Phosphor& target) {
     for (const Phosphor& phosphor : phosphors) choices.emplace_back(phosphor.name, phosphor);
     return oneOf(std::move(choices), target);
 }
+
+// The pad's buttons and the keys they type, in two columns as the options have them.
+std::string padAbout() {
+    const std::vector<PadHelpLine> lines = padHelp();
+    std::size_t width = 0;
+    for (const PadHelpLine& line : lines) width = std::max(width, line.buttons.size());
+    std::string text = "A gamepad plays too, its buttons by their place whatever their labels:\n";
+    for (const PadHelpLine& line : lines) {
+        text += "  " + line.buttons + std::string(width - line.buttons.size() + 2, ' ') + line.key + "\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 CommandLine desktopCommandLine(DesktopOptions& options) {
-    CommandLine commandLine("korval", "[options]",
-                            "A gamepad plays too: the d-pad or the left stick for the arrow keys, the bottom button\n"
-                            "(A) for 1, the left one (X) for 2, the top one (Y) for F1, the right one (B) or Back for\n"
-                            "Esc, Start for 9.\n");
+    CommandLine commandLine("korval", "[options]", padAbout());
     commandLine.addOption("--screen",
                           oneOf<std::optional<DisplayMode>>({{"720x348", DisplayMode::graphics720x348},
                                                              {"640x200", DisplayMode::graphics640x200},

@@ -1,6 +1,7 @@
 #include "machines/desktop/sdl_gamepad.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace korval {
 
@@ -84,11 +85,14 @@ void SdlGamepads::handle(const SDL_Event& event, double now, MachineEvents& pc) 
 
 void SdlGamepads::open(int deviceIndex) {
     if (find(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != nullptr) return;
+    // A pad past the most the keys leave room for plays nothing.
+    const int number = freeNumber();
+    std::optional<PadKeys> keys = PadKeys::forPad(number);
+    if (!keys) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (controller == nullptr) return;
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-    const int number = freeNumber();
-    pads_.push_back(Pad{id, controller, number, PadKeys(number)});
+    pads_.push_back(Pad{id, controller, number, *keys});
 }
 
 void SdlGamepads::close(SDL_JoystickID id, double now, MachineEvents& pc) {

@@ -180,6 +180,19 @@ TEST_F(DesktopGamepad, PadsPluggedInAndOutWhilePlaying) {
     EXPECT_EQ(typed(11.0), Keys{"9"});
 }
 
+TEST_F(DesktopGamepad, PadsBeyondTheRoomForTheirKeysPlayNothingAndTheOthersPlayOn) {
+    startPads();
+    std::vector<std::unique_ptr<VirtualPad>> plugged;
+    for (int number = 0; number <= PadKeys::mostPads; ++number) plugged.push_back(plugIn(0));
+    bringToFront(0);
+    plugged.back()->press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(typed(1.0).empty());
+    plugged[PadKeys::mostPads - 1]->press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(typed(1.1), Keys{"9"});
+    plugged.front()->move(SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MIN);
+    EXPECT_EQ(typed(1.2), Keys{up});
+}
+
 TEST_F(DesktopGamepad, NothingReachesTheProgramWhileTheWindowIsNotInFront) {
     startPads();
     const auto pad = plugIn(0);

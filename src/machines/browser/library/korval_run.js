@@ -102,6 +102,7 @@ var LibraryKorvalRun = {
       keyUp: function(physicalKey) { _korval_web_key_up(physicalKey); },
       keysLost: function() { _korval_web_keys_lost(); },
       clicked: function() { _korval_web_clicked(); },
+      padLook: function(pad, changedAt) { return _korval_web_pad_look(pad, changedAt) === 1; },
       padButton: function(pad, number, pressed) { return _korval_web_pad_button(pad, number, pressed ? 1 : 0); },
       padStick: function(pad, x, y) { return _korval_web_pad_stick(pad, x, y); },
       padGone: function(pad) { _korval_web_pad_gone(pad); },
