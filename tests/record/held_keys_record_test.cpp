@@ -7,7 +7,7 @@
 #include <algorithm>
 
 #include "app/run_program.h"
-#include "platform/fake_machine.h"
+#include "machines/sim/sim_machine.h"
 #include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "record/recording_machine.h"
@@ -17,23 +17,16 @@
 namespace korval {
 namespace {
 
-using testing::FakeMachine;
-
-constexpr int rightKey = 79;
-constexpr int upKey = 82;
-
 // Level 1 from the main menu, the cross held to the right past the PC's repeat and up, F1, Esc,
-// then 9 from the main menu.
-void playHeldArrows(FakeMachine& machine) {
-    machine.tapAt(3.0, "1");
-    machine.tapAt(3.6, "1");
-    machine.pressAt(6.0, rightKey, extendedKey(scanCode::right));
-    machine.releaseAt(7.73, rightKey);
-    machine.pressAt(8.2, upKey, extendedKey(scanCode::up));
-    machine.releaseAt(9.01, upKey);
-    machine.tapAt(10.0, extendedKey(scanCode::f1));
-    machine.tapAt(14.0, plainKey(escapeCharacter));
-    machine.tapAt(16.0, "9");
+// then 9 from the main menu; the other keys are let go as they go down.
+void playHeldArrows(SimMachine& machine) {
+    machine.hold("1", 3.0, 0);
+    machine.hold("1", 3.6, 0);
+    machine.hold(extendedKey(scanCode::right), 6.0, 1.73);
+    machine.hold(extendedKey(scanCode::up), 8.2, 0.81);
+    machine.hold(extendedKey(scanCode::f1), 10.0, 0);
+    machine.hold(plainKey(escapeCharacter), 14.0, 0);
+    machine.hold("9", 16.0, 0);
 }
 
 // Where the cross stood when the program ended: as the player left it in the game.
@@ -47,7 +40,7 @@ private:
     const Program* program_ = nullptr;
 };
 
-GameRecord recordedOn(FakeMachine& machine, int& crossX) {
+GameRecord recordedOn(SimMachine& machine, int& crossX) {
     CrossWatcher cross;
     RecordingMachine recorder(machine, &cross);
     Pc pc(recorder);
@@ -56,10 +49,18 @@ GameRecord recordedOn(FakeMachine& machine, int& crossX) {
     return recorder.record();
 }
 
+// What a desktop and a browser allow.
+MachineTiming browserTiming() {
+    MachineTiming timing;
+    timing.shortestWaitSeconds = 0.004;
+    timing.longestWorkSeconds = 0.016;
+    return timing;
+}
+
 struct RecordingMachineCase {
     const char* what;
     MachineTiming timing;
-    double mostLate;  // seconds: how late it wakes from a wait at most
+    double mostLate;  // seconds: how late it wakes from a wait at most, its keys' wakes too
 };
 
 // Whatever the machine it was recorded on, a record replays on the replaying machine's own clock:
@@ -67,14 +68,16 @@ struct RecordingMachineCase {
 // program's own moments.
 TEST(HeldKeysRecord, AGameWithHeldArrowsReplaysWithEveryCheckMatching) {
     const RecordingMachineCase cases[] = {
-        {"a machine on time", testing::desktopTiming(), 0},
-        {"a machine that wakes up to 2 ms late", testing::desktopTiming(), 0.002},
-        {"a loaded machine that wakes up to 5 ms late", testing::desktopTiming(), 0.005},
-        {"a browser's timers, late too", testing::browserTiming(), 0.004},
+        {"a machine on time", {}, 0},
+        {"a machine that wakes up to 2 ms late", {}, 0.002},
+        {"a loaded machine that wakes up to 5 ms late", {}, 0.005},
+        {"a browser's timers, late too", browserTiming(), 0.004},
     };
     for (const auto& c : cases) {
-        FakeMachine machine(c.timing);
-        if (c.mostLate > 0) machine.wakeLateByUpTo(c.mostLate, 7);
+        // Its polls take no time, as a real machine's take next to none.
+        SimMachine machine(SimSettings{.pollMicroseconds = 0,
+                                       .pacing = c.timing,
+                                       .lateness = {.upToSeconds = c.mostLate, .seed = 7, .keysToo = true}});
         playHeldArrows(machine);
         int crossX = 0;
         const GameRecord record = recordedOn(machine, crossX);
@@ -87,7 +90,7 @@ TEST(HeldKeysRecord, AGameWithHeldArrowsReplaysWithEveryCheckMatching) {
                   7)
             << c.what;
 
-        FakeMachine under;
+        SimMachine under;
         ReplayingMachine replay(under, record, ReplayingMachine::Pace::asFastAsItRuns);
         Pc pc(replay);
         EXPECT_EQ(runProgram(pc, &replay), 0) << c.what;

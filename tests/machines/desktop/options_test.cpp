@@ -20,7 +20,7 @@ TEST(DesktopOptions, NoneNeededToPlay) {
     const Read read = readDesktop({});
     EXPECT_EQ(read.reading.outcome, Outcome::run);
     EXPECT_EQ(read.options.graphics, DisplayMode::graphics720x348);
-    EXPECT_EQ(read.options.phosphor, Phosphor::white);
+    EXPECT_STREQ(read.options.phosphor.name, "white");
     EXPECT_FALSE(read.options.fullScreen);
     EXPECT_FALSE(read.options.mute);
     EXPECT_EQ(read.options.recordFile, "");
@@ -32,14 +32,14 @@ TEST(DesktopOptions, ReadsEveryOption) {
                                    "new game.txt", "--replay=old.txt"});
     EXPECT_EQ(read.reading.outcome, Outcome::run);
     EXPECT_EQ(read.options.graphics, DisplayMode::graphics640x200);
-    EXPECT_EQ(read.options.phosphor, Phosphor::amber);
+    EXPECT_STREQ(read.options.phosphor.name, "amber");
     EXPECT_TRUE(read.options.fullScreen);
     EXPECT_TRUE(read.options.mute);
     EXPECT_EQ(read.options.recordFile, "new game.txt");
     EXPECT_EQ(read.options.replayFile, "old.txt");
 
     EXPECT_EQ(readDesktop({"--screen=none"}).options.graphics, std::nullopt);
-    EXPECT_EQ(readDesktop({"--phosphor", "green"}).options.phosphor, Phosphor::green);
+    EXPECT_STREQ(readDesktop({"--phosphor", "green"}).options.phosphor.name, "green");
     EXPECT_EQ(readDesktop({"--help"}).reading.outcome, Outcome::showHelp);
     EXPECT_EQ(readDesktop({"-h"}).reading.outcome, Outcome::showHelp);
     EXPECT_EQ(readDesktop({"--version"}).reading.outcome, Outcome::showVersion);
