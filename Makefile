@@ -77,7 +77,8 @@ $(WEB_TEST_DIR)/node_modules/.package-lock.json: $(WEB_TEST_DIR)/package.json $(
 test-web: icons $(WEB_TEST_DIR)/node_modules/.package-lock.json
 	emcmake cmake --preset web -DKORVAL_WERROR=ON >/dev/null
 	cmake --build --preset web -j $(JOBS)
-	node $(WEB_TEST_DIR)/browser_test.mjs build/web
+	node $(WEB_TEST_DIR)/browser_test.mjs build/web --checked build/web-checked
+	node $(WEB_TEST_DIR)/other_engines.mjs build/web
 
 # Each fuzz target for FUZZ_SECONDS, built with clang's libFuzzer and the sanitizers (build-fuzz/).
 FUZZ_SECONDS ?= 60

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "app/run_program.h"
 #include "machines/whole_file.h"
@@ -42,9 +43,8 @@ RecordFileReading readRecordFile(const std::string& path) {
 }
 
 std::optional<std::string> writeRecordFile(const std::string& path, const GameRecord& record) {
-    errno = 0;
-    if (writeWholeFile(path, recordText(record))) return std::nullopt;
-    return errno != 0 ? std::strerror(errno) : "the write failed";
+    if (const std::error_code error = writeWholeFile(path, recordText(record))) return error.message();
+    return std::nullopt;
 }
 
 int runOnRecord(Machine& machine, const RecordRun& run, std::ostream& errors) {

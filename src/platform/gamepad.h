@@ -6,10 +6,12 @@
 // pad types the same keys. Each button and each direction of the stick is a key of its own to the
 // PC: held, it repeats as a held key does.
 
-#include <array>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -17,6 +19,9 @@ namespace korval {
 
 // The buttons that type a key. The d-pad's four are also the directions of the left stick.
 enum class PadButton { a, b, x, y, back, start, up, down, left, right };
+
+// Every button of the table, in its order.
+std::vector<PadButton> padButtons();
 
 // What a button types on the PC.
 std::string keyForPadButton(PadButton button);
@@ -29,11 +34,20 @@ std::optional<PadButton> padButtonForStandardButton(int number);
 // types nothing.
 std::optional<PadButton> padButtonForDesktopButton(std::string_view sdlName);
 
+// A line of a help on the pad: the buttons that type one key ("B (right), Back") and that key's
+// name ("Esc"); the d-pad and the stick share the line of the arrow keys. In the table's order.
+struct PadHelpLine {
+    std::string buttons;
+    std::string key;
+};
+std::vector<PadHelpLine> padHelp();
+
 // The direction the left stick presses, given the one it pressed before (none: the stick was at
-// rest) and where it stands now: x from -1 (left) to 1 (right), y from -1 (up) to 1 (down). Past a
-// dead zone the axis further out wins; a direction, once pressed, holds until the stick comes
-// well back or the other axis is clearly further out, so that a stick resting at the edge of the
-// dead zone or on a diagonal does not flicker.
+// rest) and where it stands now: x from -1 (left) to 1 (right), y from -1 (up) to 1 (down); an
+// axis that is no number (NaN) stands at rest. Past a dead zone the axis further out wins; a
+// direction, once pressed, holds until the stick comes well back or the other axis is clearly
+// further out, so that a stick resting at the edge of the dead zone or on a diagonal does not
+// flicker.
 std::optional<PadButton> stickDirection(std::optional<PadButton> pressed, double x, double y);
 
 // One pad's buttons and stick as key presses and releases. A machine tells it what it reads,
@@ -41,30 +55,65 @@ std::optional<PadButton> stickDirection(std::optional<PadButton> pressed, double
 // only the changes reach the PC.
 class PadKeys {
 public:
-    // The physical keys of the pads lie beyond any keyboard's, each pad's apart from the others.
+    // The physical keys of the pads lie beyond any keyboard's, each pad's apart from the others,
+    // for as many pads as there is room for.
     static constexpr int firstPhysicalKey = 0x10000;
+    static constexpr int mostPads = 16;
 
-    // `pad` is a small number unique among the pads plugged in at the same time (0, 1, ...).
-    explicit PadKeys(int pad) : pad_(pad) {}
+    // The keys of pad `number`, a small number unique among the pads plugged in at the same time
+    // (0, 1, ...): none for a number below 0 or from mostPads on.
+    static std::optional<PadKeys> forPad(int number);
 
     void setButton(PadButton button, bool down, double at, MachineEvents& events);
     // The left stick's axes, as for stickDirection.
     void setStick(double x, double y, double at, MachineEvents& events);
     // The pad was pulled out, or the machine lost the keyboard: nothing of it is held any more.
-    void letGo(MachineEvents& events);
+    void letGo(double at, MachineEvents& events);
 
     // The physical key that a button, or a direction of the stick, presses.
     int buttonKey(PadButton button) const;
     int stickKey(PadButton direction) const;
 
 private:
-    static constexpr int buttonCount = static_cast<int>(PadButton::right) + 1;
+    explicit PadKeys(int pad) : pad_(pad) {}
 
     int firstKey() const;
+    bool holds(PadButton button) const;
 
     int pad_;
-    std::array<bool, buttonCount> held_{};
+    std::uint32_t held_ = 0;  // a bit for each button, by its place in the table
     std::optional<PadButton> stick_;
+};
+
+// The pads of a machine that reads each whole once a frame, as the browser's Gamepad API gives
+// them: by its index, its buttons by their numbers in the standard mapping, and the time its
+// state last changed. Whatever the pad reports, an index that is no pad's or an axis that is no
+// number, only that is left out.
+class StandardPads {
+public:
+    // Begins a look at the pad of index `index` (Gamepad.index) at `now` (steady seconds), whose
+    // state last changed at `changedAt` (Gamepad.timestamp, in seconds of the same clock): the
+    // presses and releases its buttons and stick then give are stamped with that time, as a key's
+    // are with the moment it went down. False, and its buttons and stick are not read, for an
+    // index that is not a whole number from 0 to PadKeys::mostPads - 1.
+    bool look(double index, double changedAt, double now);
+    // The state of a button and of the left stick, as this look of the pad found them.
+    void setButton(double index, int number, bool pressed, MachineEvents& events);
+    void setStick(double index, double x, double y, MachineEvents& events);
+    // The pad was pulled out, or the machine lost the keyboard, at `now`: its keys go up then.
+    void gone(double index, double now, MachineEvents& events);
+    void letGo(double now, MachineEvents& events);
+
+private:
+    struct Pad {
+        PadKeys keys;
+        double lookedAt;  // the last look, when the pad's state was read
+        double changedAt;  // the time of this look's changes
+    };
+
+    Pad* find(double index);
+
+    std::map<int, Pad> pads_;
 };
 
 }  // namespace korval

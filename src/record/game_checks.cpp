@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/clock_ticks.h"
 #include "record/number_text.h"
@@ -47,7 +48,22 @@ std::string screenHash(const DisplaySurface& display) {
           display.cursorRow, display.cursorColumn, static_cast<int>(display.cursorVisible)}) {
         addNumber(hash, number);
     }
-    hash.add(display.pixels.data(), display.pixels.size());
+    // Eight pixels (each 0 or 1) a byte, as the adapter holds them.
+    std::vector<std::uint8_t> packed((display.pixels.size() + 7) / 8);
+    const std::uint8_t* pixel = display.pixels.data();
+    const std::uint8_t* const end = pixel + display.pixels.size();
+    for (auto& byte : packed) {
+        unsigned eight = 0;
+        if (end - pixel >= 8) {
+            eight = pixel[0] << 7 | pixel[1] << 6 | pixel[2] << 5 | pixel[3] << 4 | pixel[4] << 3 | pixel[5] << 2 |
+                    pixel[6] << 1 | pixel[7];
+            pixel += 8;
+        } else {
+            for (int bit = 7; pixel < end; --bit) eight |= static_cast<unsigned>(*pixel++) << bit;
+        }
+        byte = static_cast<std::uint8_t>(eight);
+    }
+    hash.add(packed.data(), packed.size());
     for (const auto& row : display.textCells) hash.add(std::string_view(row.data(), row.size()));
     return checkDigest(hash);
 }

@@ -238,7 +238,7 @@ private:
         }
         RecordedInput input;
         input.kind = static_cast<RecordedInput::Kind>(inputLetters.find(words_[2][0]));
-        static constexpr std::size_t wordsOfKind[] = {6, 4, 4, 3, 3};
+        static constexpr std::size_t wordsOfKind[] = {6, 5, 4, 3, 3};
         if (words_.size() != wordsOfKind[static_cast<std::size_t>(input.kind)]) {
             return refuse("an input of kind " + std::string(words_[2]) + " has " +
                           std::to_string(wordsOfKind[static_cast<std::size_t>(input.kind)]) + " words");
@@ -256,10 +256,16 @@ private:
         }
         if (input.kind == RecordedInput::Kind::press) {
             const auto typed = key(4);
-            const auto before = number<std::uint32_t>(5, 0, microsecondsPerTick - 1, "the time the key was down");
+            const auto before =
+                number<std::uint32_t>(5, 0, longestKeyChangeBeforeMicroseconds, "the time the key was down");
             if (!typed || !before) return;
             input.key = *typed;
-            input.downBefore = *before;
+            input.before = *before;
+        } else if (input.kind == RecordedInput::Kind::release) {
+            const auto before =
+                number<std::uint32_t>(4, 0, longestKeyChangeBeforeMicroseconds, "the time the key was up");
+            if (!before) return;
+            input.before = *before;
         } else if (input.kind == RecordedInput::Kind::type) {
             const auto typed = key(3);
             if (!typed) return;
@@ -346,10 +352,10 @@ std::string recordText(const GameRecord& record) {
         switch (input.kind) {
             case RecordedInput::Kind::press:
                 text += " " + std::to_string(input.physicalKey) + " " + keyName(input.key) + " " +
-                        std::to_string(input.downBefore);
+                        std::to_string(input.before);
                 break;
             case RecordedInput::Kind::release:
-                text += " " + std::to_string(input.physicalKey);
+                text += " " + std::to_string(input.physicalKey) + " " + std::to_string(input.before);
                 break;
             case RecordedInput::Kind::type:
                 text += " " + keyName(input.key);

@@ -11,7 +11,7 @@
 //   machine sim 100                      the machine (sim with its poll time in microseconds, or desktop)
 //   12 30512 t 1                         at clock tick 12 from the start, 30512 us into it: typed "1"
 //   40 100 p 82 up 0                     pressed (physical key 82 typing up, gone down 0 us before)
-//   52 7000 r 82                         released physical key 82
+//   52 7000 r 82 0                       released physical key 82 (come up 0 us before)
 //   60 0 l                               the keys held were lost
 //   70 0 q                               the player asked to quit
 //   check 80 <screen> <state> <tones>    at a counted second: the hashes of the screen, the state
@@ -43,6 +43,9 @@ inline constexpr std::uint32_t longestRecordTicks = 1573040;
 inline constexpr std::uint32_t microsecondsPerTick = 54926;  // a tick lasts 54925.4 us
 inline constexpr int largestPhysicalKey = 1 << 20;
 inline constexpr std::int64_t longestPollMicroseconds = 1000000;
+// A machine that wakes late hands a key's press or release over a while after it came; longer than
+// this it is not.
+inline constexpr std::uint32_t longestKeyChangeBeforeMicroseconds = 999999;
 inline constexpr std::size_t checkHexDigits = 16;  // a check keeps 64 bits of each hash
 
 // A moment of the game: a clock tick counted from the tick at the start, and microseconds into it.
@@ -59,7 +62,9 @@ struct RecordedInput {
     Kind kind = Kind::type;
     int physicalKey = 0;  // of a press or a release
     std::string key;  // what a press or a type typed
-    std::uint32_t downBefore = 0;  // microseconds: how long before the PC took it the key went down
+    // Of a press or a release, in microseconds: how long before the PC took it the key went down or
+    // came up.
+    std::uint32_t before = 0;
     friend bool operator==(const RecordedInput&, const RecordedInput&) = default;
 };
 

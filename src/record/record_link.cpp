@@ -141,10 +141,11 @@ void writeInput(LinkWriter& link, const RecordedInput& input, unsigned repeats, 
         case RecordedInput::Kind::press:
             link.number(static_cast<std::uint64_t>(input.physicalKey));
             link.text(input.key);
-            link.number(input.downBefore);
+            link.number(input.before);
             break;
         case RecordedInput::Kind::release:
             link.number(static_cast<std::uint64_t>(input.physicalKey));
+            link.number(input.before);
             break;
         case RecordedInput::Kind::type:
             link.text(input.key);
@@ -237,8 +238,8 @@ RecordReading readRecordLink(std::string_view link, std::string_view mapHash) {
             input.physicalKey = static_cast<int>(atMost(reader.number(), largestPhysicalKey + 1));
         if (input.kind == RecordedInput::Kind::press || input.kind == RecordedInput::Kind::type)
             input.key = reader.text();
-        if (input.kind == RecordedInput::Kind::press)
-            input.downBefore = static_cast<std::uint32_t>(atMost(reader.number(), microsecondsPerTick));
+        if (input.kind == RecordedInput::Kind::press || input.kind == RecordedInput::Kind::release)
+            input.before = static_cast<std::uint32_t>(atMost(reader.number(), longestKeyChangeBeforeMicroseconds + 1));
         record.inputs.insert(record.inputs.end(), (head >> kindBits) + 1U, input);
         if (record.inputs.size() * shortestInputLine > longestRecordBytes)
             return linkFault("holds more than a record of " + std::to_string(longestRecordBytes) + " bytes can");

@@ -16,14 +16,12 @@ public:
         : recorder_(recorder), pc_(pc), at_(at), steadyNow_(steadyNow) {}
 
     void keyPressed(int physicalKey, const std::string& key, double at) override {
-        const double before = std::round((steadyNow_ - at) * microsecondsPerSecond);
-        recorder_.write({at_, RecordedInput::Kind::press, physicalKey, key,
-                         static_cast<std::uint32_t>(std::clamp(before, 0.0, double{microsecondsPerTick - 1}))});
+        recorder_.write({at_, RecordedInput::Kind::press, physicalKey, key, before(at)});
         pc_.keyPressed(physicalKey, key, at);
     }
-    void keyReleased(int physicalKey) override {
-        recorder_.write({at_, RecordedInput::Kind::release, physicalKey, {}, 0});
-        pc_.keyReleased(physicalKey);
+    void keyReleased(int physicalKey, double at) override {
+        recorder_.write({at_, RecordedInput::Kind::release, physicalKey, {}, before(at)});
+        pc_.keyReleased(physicalKey, at);
     }
     void keyTyped(const std::string& key) override {
         recorder_.write({at_, RecordedInput::Kind::type, 0, key, 0});
@@ -39,6 +37,12 @@ public:
     }
 
 private:
+    // How long before this look the key went down or came up, in the record's bounds.
+    std::uint32_t before(double at) const {
+        const double microseconds = std::round((steadyNow_ - at) * microsecondsPerSecond);
+        return static_cast<std::uint32_t>(std::clamp(microseconds, 0.0, double{longestKeyChangeBeforeMicroseconds}));
+    }
+
     RecordingMachine& recorder_;
     MachineEvents& pc_;
     RecordTime at_;

@@ -25,6 +25,8 @@ public:
     void show(const ScreenPicture& picture) override { machine_.show(picture); }
     void sound(const Tone& tone) override;
     void silence() override { machine_.silence(); }
+    // The machine's own answer to keys the record has: not written down, as it comes again from them.
+    void beep(const Tone& tone) override { machine_.beep(tone); }
     void ended(int status, const ScreenPicture& picture) override { machine_.ended(status, picture); }
 
     void started(const Program& program) override;

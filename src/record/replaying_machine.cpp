@@ -1,7 +1,6 @@
 #include "record/replaying_machine.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace korval {
 
@@ -19,7 +18,7 @@ class ReplayingMachine::PlayerEvents final : public MachineEvents {
 public:
     explicit PlayerEvents(ReplayingMachine& replay) : replay_(replay) {}
     void keyPressed(int /*physicalKey*/, const std::string& /*key*/, double /*at*/) override {}
-    void keyReleased(int /*physicalKey*/) override {}
+    void keyReleased(int /*physicalKey*/, double /*at*/) override {}
     void keyTyped(const std::string& /*key*/) override {}
     void keysLost() override {}
     void quitRequested() override { replay_.quitByPlayer_ = true; }
@@ -67,10 +66,10 @@ void ReplayingMachine::handInputs(MachineEvents& pc) {
         const RecordedInput& input = record_.inputs[nextInput_++];
         switch (input.kind) {
             case RecordedInput::Kind::press:
-                pc.keyPressed(input.physicalKey, input.key, elapsed_ - input.downBefore / microsecondsPerSecond);
+                pc.keyPressed(input.physicalKey, input.key, elapsed_ - input.before / microsecondsPerSecond);
                 break;
             case RecordedInput::Kind::release:
-                pc.keyReleased(input.physicalKey);
+                pc.keyReleased(input.physicalKey, elapsed_ - input.before / microsecondsPerSecond);
                 break;
             case RecordedInput::Kind::type:
                 pc.keyTyped(input.key);

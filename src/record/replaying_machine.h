@@ -37,6 +37,7 @@ public:
     void show(const ScreenPicture& picture) override { machine_.show(picture); }
     void sound(const Tone& tone) override;
     void silence() override { machine_.silence(); }
+    void beep(const Tone& tone) override { machine_.beep(tone); }
     void ended(int status, const ScreenPicture& picture) override { machine_.ended(status, picture); }
 
     void started(const Program& program) override;

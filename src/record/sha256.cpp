@@ -1,5 +1,7 @@
 #include "record/sha256.h"
 
+#include <algorithm>
+
 namespace korval {
 
 namespace {
@@ -29,8 +31,19 @@ void Sha256::add(std::string_view bytes) { add(reinterpret_cast<const std::uint8
 
 void Sha256::add(const std::uint8_t* bytes, std::size_t count) {
     totalBytes_ += count;
-    for (std::size_t i = 0; i < count; ++i) {
-        block_[blockFill_++] = bytes[i];
+    while (count > 0) {
+        // Whole blocks are taken where they stand; the rest waits in the block.
+        if (blockFill_ == 0 && count >= block_.size()) {
+            compress(bytes);
+            bytes += block_.size();
+            count -= block_.size();
+            continue;
+        }
+        const std::size_t taken = std::min(count, block_.size() - blockFill_);
+        std::copy(bytes, bytes + taken, block_.begin() + static_cast<std::ptrdiff_t>(blockFill_));
+        blockFill_ += taken;
+        bytes += taken;
+        count -= taken;
         if (blockFill_ == block_.size()) compressBlock();
     }
 }
@@ -55,10 +68,15 @@ Sha256::Digest Sha256::finish() {
 }
 
 void Sha256::compressBlock() {
+    compress(block_.data());
+    blockFill_ = 0;
+}
+
+void Sha256::compress(const std::uint8_t* block) {
     std::array<std::uint32_t, 64> w{};
     for (std::size_t i = 0; i < 16; ++i) {
-        w[i] = static_cast<std::uint32_t>(block_[4 * i]) << 24 | static_cast<std::uint32_t>(block_[4 * i + 1]) << 16 |
-               static_cast<std::uint32_t>(block_[4 * i + 2]) << 8 | block_[4 * i + 3];
+        w[i] = static_cast<std::uint32_t>(block[4 * i]) << 24 | static_cast<std::uint32_t>(block[4 * i + 1]) << 16 |
+               static_cast<std::uint32_t>(block[4 * i + 2]) << 8 | block[4 * i + 3];
     }
     for (std::size_t i = 16; i < w.size(); ++i) {
         const std::uint32_t s0 = rotateRight(w[i - 15], 7) ^ rotateRight(w[i - 15], 18) ^ (w[i - 15] >> 3);
@@ -84,7 +102,6 @@ void Sha256::compressBlock() {
     }
     const std::array<std::uint32_t, 8> rounds = {a, b, c, d, e, f, g, h};
     for (std::size_t i = 0; i < state_.size(); ++i) state_[i] += rounds[i];
-    blockFill_ = 0;
 }
 
 std::string hexDigest(const Sha256::Digest& digest, std::size_t bytes) {

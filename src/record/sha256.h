@@ -22,6 +22,7 @@ public:
 
 private:
     void compressBlock();
+    void compress(const std::uint8_t* block);
 
     std::array<std::uint32_t, 8> state_;
     std::array<std::uint8_t, 64> block_{};

@@ -27,7 +27,7 @@ GameRecord sampleRecord() {
         {{12, 30512}, Kind::type, 0, "1", 0},
         {{12, 30512}, Kind::type, 0, plainKey(escapeCharacter), 0},
         {{40, 100}, Kind::press, 82, extendedKey(scanCode::up), 250},
-        {{52, 7000}, Kind::release, 82, "", 0},
+        {{52, 7000}, Kind::release, 82, "", 999999},
         {{53, 0}, Kind::type, 0, " ", 0},
         {{53, 0}, Kind::type, 0, "#", 0},
         {{54, 1}, Kind::type, 0, extendedKey(0x77), 0},
@@ -51,7 +51,7 @@ const std::string sampleText =
     "12 30512 t 1\n"
     "12 30512 t esc\n"
     "40 100 p 82 up 250\n"
-    "52 7000 r 82\n"
+    "52 7000 r 82 999999\n"
     "53 0 t space\n"
     "53 0 t #23\n"
     "54 1 t #0077\n"
@@ -125,9 +125,12 @@ TEST(GameRecord, RefusesABadRecordNamingTheLineAndWhatIsWrong) {
         {"a negative tick", withLine(7, "-1 0 t 1"), 7, "the tick"},
         {"a number past its type", withLine(7, "99999999999999999999 0 t 1"), 7, "the tick"},
         {"a physical key past its range", withLine(9, "40 100 p 1048577 up 250"), 9, "the physical key"},
+        {"a key down a second before", withLine(9, "40 100 p 82 up 1000000"), 9, "from 0 to 999999"},
+        {"a key up a second before", withLine(10, "52 7000 r 82 1000000"), 10, "the time the key was up"},
+        {"a release without its moment", withLine(10, "52 7000 r 82"), 10, "has 5 words"},
         {"a key with no name", withLine(7, "12 30512 t banana"), 7, "no key is named \"banana\""},
         {"a key of odd hex", withLine(7, "12 30512 t #007"), 7, "no key is named"},
-        {"an input before the one above", withLine(9, "11 0 r 82"), 9, "before the one on the line above"},
+        {"an input before the one above", withLine(9, "11 0 r 82 0"), 9, "before the one on the line above"},
         {"an input after the checks", withLine(17, "81 0 q"), 17, "an input after the checks"},
         {"a check before the one above", withLine(17, "check 60 " + hashB + " " + hashA + " " + hashB), 17, "before"},
         {"a check's hash cut short", withLine(16, "check 61 0123 " + hashB + " " + hashA), 16, "16 hexadecimal"},

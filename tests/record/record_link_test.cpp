@@ -50,6 +50,7 @@ public:
     void show(const ScreenPicture& /*picture*/) override {}
     void sound(const Tone& /*tone*/) override {}
     void silence() override {}
+    void beep(const Tone& /*tone*/) override {}
 };
 
 ReplayingMachine::Outcome replayed(const GameRecord& record, ReplayingMachine::Checks checks) {

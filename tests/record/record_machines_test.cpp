@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "machines/sim/sim_machine.h"
 #include "platform/clock_ticks.h"
+#include "platform/key_buffer.h"
+#include "platform/pc.h"
 #include "platform/pc_keys.h"
 #include "record/game_checks.h"
 #include "record/recording_machine.h"
@@ -38,6 +42,7 @@ public:
     void show(const ScreenPicture& /*picture*/) override {}
     void sound(const Tone& /*tone*/) override {}
     void silence() override {}
+    void beep(const Tone& /*tone*/) override {}
 
 private:
     std::vector<std::pair<double, Event>> events_;
@@ -53,7 +58,9 @@ public:
     void keyPressed(int physicalKey, const std::string& key, double at) override {
         add("press " + std::to_string(physicalKey) + " " + std::to_string(key.size()) + " down at " + micro(at));
     }
-    void keyReleased(int physicalKey) override { add("release " + std::to_string(physicalKey)); }
+    void keyReleased(int physicalKey, double at) override {
+        add("release " + std::to_string(physicalKey) + " up at " + micro(at));
+    }
     void keyTyped(const std::string& key) override { add("type " + key); }
     void keysLost() override { add("lost"); }
     void quitRequested() override { add("quit"); }
@@ -70,7 +77,7 @@ void scriptPlayer(ScriptedMachine& machine) {
     machine.at(0.5, [](MachineEvents& pc) { pc.keyTyped(plainKey(escapeCharacter)); });
     machine.at(1.25,
                [&machine](MachineEvents& pc) { pc.keyPressed(82, extendedKey(scanCode::up), machine.now - 0.004); });
-    machine.at(2.0, [](MachineEvents& pc) { pc.keyReleased(82); });
+    machine.at(2.0, [&machine](MachineEvents& pc) { pc.keyReleased(82, machine.now - 0.0625); });
     machine.at(2.0, [](MachineEvents& pc) { pc.keysLost(); });
     machine.at(3.123456, [](MachineEvents& pc) { pc.quitRequested(); });
 }
@@ -93,7 +100,7 @@ TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPasses
         {at(0.5004), Kind::type, 0, "1", 0},
         {at(0.5004), Kind::type, 0, plainKey(escapeCharacter), 0},
         {at(1.2500001), Kind::press, 82, extendedKey(scanCode::up), 4000},
-        {at(2.0), Kind::release, 82, "", 0},
+        {at(2.0), Kind::release, 82, "", 62500},
         {at(2.0), Kind::lost, 0, "", 0},
         {at(3.2), Kind::quit, 0, "", 0},
     };
@@ -101,7 +108,7 @@ TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPasses
     EXPECT_EQ(record.inputs, expected);
     EXPECT_EQ(pc.lines,
               (std::vector<std::string>{"500400 type 1", "500400 type \x1b", "1250000 press 82 2 down at 1246000",
-                                        "2000000 release 82", "2000000 lost", "3200000 quit"}));
+                                        "2000000 release 82 up at 1937500", "2000000 lost", "3200000 quit"}));
     EXPECT_EQ(record.startClock, 36000.25);
     EXPECT_EQ(record.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
     EXPECT_EQ(record.pollMicroseconds, 0);
@@ -136,7 +143,7 @@ TEST(RecordMachines, TheReplayLeavesOutThePlayersKeysButNotARequestToQuit) {
     ScriptedMachine under;
     under.at(0, [](MachineEvents& pc) { pc.keyPressed(30, "a", 0); });
     under.at(0, [](MachineEvents& pc) { pc.keyTyped("b"); });
-    under.at(0, [](MachineEvents& pc) { pc.keyReleased(30); });
+    under.at(0, [](MachineEvents& pc) { pc.keyReleased(30, 0); });
     under.at(0, [](MachineEvents& pc) { pc.keysLost(); });
     under.at(0, [](MachineEvents& pc) { pc.quitRequested(); });
     ReplayingMachine replay(under, record, ReplayingMachine::Pace::asRecorded);
@@ -155,6 +162,30 @@ TEST(RecordMachines, TheReplayAtItsPaceWaitsOnTheMachineUnderItAsLongAsItsOwnClo
     replay.waitUntil(1.5, WaitKind::idle);
     EXPECT_EQ(replay.steadySeconds(), 1.5);
     EXPECT_EQ(under.now, 8.5);
+}
+
+// The full buffer's beep is the machine's answer to keys: it is sounded under a recording and a
+// replay alike, and the record holds the keys it came from, not the beep.
+TEST(RecordMachines, TheFullBuffersBeepSoundsOnTheMachineUnderAndComesAgainFromTheRecordsKeys) {
+    SimMachine recorded;
+    RecordingMachine recorder(recorded);
+    for (std::size_t key = 0; key <= KeyBuffer::capacity; ++key) recorded.press(std::string(1, 'a' + key), 0);
+    Pc pc(recorder);
+    pc.poll();
+    EXPECT_EQ(recorded.beeps(), 1U);
+    recorded.advance(1.0);
+    pc.poll();  // the recording goes on past the keys
+    const GameRecord record = recorder.record();
+    EXPECT_EQ(record.inputs.size(), KeyBuffer::capacity + 1);
+    EXPECT_TRUE(std::all_of(record.inputs.begin(), record.inputs.end(),
+                            [](const RecordedInput& input) { return input.kind == RecordedInput::Kind::press; }));
+
+    SimMachine under;
+    ReplayingMachine replay(under, record, ReplayingMachine::Pace::asFastAsItRuns);
+    Pc replayed(replay);
+    replayed.poll();
+    EXPECT_EQ(under.beeps(), 1U);
+    EXPECT_EQ(replayed.keysWaiting(), KeyBuffer::capacity);
 }
 
 TEST(RecordMachines, AMomentOfTheGameComesBackToTheMicrosecondFromEveryStartAndAcrossMidnight) {

@@ -34,6 +34,8 @@ std::string recordedQuickGame() {
     const std::string file = tempFile("quick.txt");
     const ProgramRun run = runBuiltProgram("korval-sim", "--record '" + file + "'", quickGame);
     EXPECT_EQ(run.status, 0) << run.errors;
+    // The record's checks watch the screen in front of the commands' own watcher, which still sees it.
+    EXPECT_NE(run.out.find("\"text\":\"MAAK UW KEUZE\""), std::string::npos) << run.out;
     return readFile(file);
 }
 

@@ -4,6 +4,9 @@
 // budget (in visits.mjs, which the benchmark shares); the lines this prints are the figures the
 // README quotes.
 
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+
 import { check, step, viewport } from './harness.mjs';
 import { budget, bytesPerKB, kilobytes, measureVisits, visitLine } from './visits.mjs';
 
@@ -15,6 +18,19 @@ export async function measureFirstVisit(browser, url, pageDirectory) {
       console.log(`  ${visitLine(`later visit with ${encoding}`, visits.later)}`);
       check(visits.first.bytes <= budget.firstVisitKB * bytesPerKB, `the first visit sent ${kilobytes(visits.first.bytes)} KB`);
       check(visits.later.bytes <= budget.laterVisitKB * bytesPerKB, `the later visit sent ${kilobytes(visits.later.bytes)} KB`);
+      // A file the page asks for ahead (a preload) is the very answer its script takes: none is
+      // asked for twice. Other files the browser may ask for again on its own (the icon, the worker).
+      const preloaded = preloadsOf(pageDirectory);
+      check(preloaded.length > 0, 'the page preloads nothing');
+      const paths = visits.first.answers.map((answer) => answer.path);
+      const twice = preloaded.filter((path) => paths.filter((asked) => asked === path).length > 1);
+      check(twice.length === 0, `asked for twice on the first visit: ${twice}`);
     });
   }
+}
+
+// The paths of the files the page's markup preloads.
+function preloadsOf(pageDirectory) {
+  const markup = readFileSync(join(pageDirectory, 'index.html'), 'utf8');
+  return [...markup.matchAll(/<link rel="preload" href="([^"]+)"/g)].map((match) => `/${match[1]}`);
 }

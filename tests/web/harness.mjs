@@ -17,15 +17,22 @@ export function launchChromium() {
 // --- The test's steps ------------------------------------------------------------------------------
 
 const results = [];
+let stepsOn = '';
+
+// Names the page that the steps from now on play, before each step's name: none for the page
+// itself.
+export function nameStepsOn(page) {
+  stepsOn = page ? `${page}: ` : '';
+}
 
 export async function step(name, body) {
   try {
     await body();
     results.push(true);
-    console.log(`ok - ${name}`);
+    console.log(`ok - ${stepsOn}${name}`);
   } catch (error) {
     results.push(false);
-    console.log(`not ok - ${name}\n  ${String(error.stack ?? error).split('\n').join('\n  ')}`);
+    console.log(`not ok - ${stepsOn}${name}\n  ${String(error.stack ?? error).split('\n').join('\n  ')}`);
     throw error;
   }
 }

@@ -1,6 +1,7 @@
 // The offline copy: after one visit the page plays from the version the worker keeps, at once and
-// with no network; a new version is taken only whole and as listed, and is used from the next
-// start; whatever else a host or a network returns leaves the kept version as it was.
+// with no network; a new version is taken only whole and as listed, and once it has started to
+// its first picture, and is used from the next start; whatever else a host or a network returns
+// leaves the kept version as it was.
 
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -53,10 +54,34 @@ function listFitting(directory, path, bytes) {
   return JSON.stringify(list);
 }
 
+// The list of `directory` with the entry of `path` alone.
+function listOnly(directory, path) {
+  const list = JSON.parse(readFileSync(join(directory, listFile), 'utf8'));
+  return JSON.stringify({ files: list.files.filter((file) => file.path === path) });
+}
+
+// A module with no sections: whole and valid, and no program.
+const emptyModule = Buffer.from([0, 0x61, 0x73, 0x6d, 1, 0, 0, 0]);
+
+// A fault that serves `path` changed by `change` (of the new version's file), listed as it is.
+function fitted(path, type, change) {
+  return (asked, { served, directory }) => {
+    const body = change(served(path));
+    if (asked === path) return { type, body };
+    if (asked === listFile) return { type: 'application/json', body: listFitting(directory, path, body) };
+    return null;
+  };
+}
+
 // The program of the version titled `title` runs: its title screen shows.
 async function playsVersion(page, title, description) {
   await waitForStatus(page, `the title screen ${description}`, (s) => s.rows[2].includes('KORVAL'));
   check(await page.title() === title, `${description} the page shown is "${await page.title()}", not "${title}"`);
+}
+
+// The hidden frame in which a new version started goes once the worker has decided on it.
+function trialFrameGone(page) {
+  return page.waitForFunction(() => document.querySelectorAll('iframe').length === 0, undefined, { timeout: waitMilliseconds });
 }
 
 async function playsOffline(context, page, title) {
@@ -131,14 +156,23 @@ const faults = [
   },
   {
     name: 'a korval.wasm that is no WebAssembly module, listed as it is',
-    fault: (path, { served, directory }) => {
-      const broken = Buffer.from(served('korval.wasm'));
-      broken.fill(0, 0, 8);
-      if (path === 'korval.wasm') return { type: wasmType, body: broken };
-      if (path === listFile) return { type: 'application/json', body: listFitting(directory, 'korval.wasm', broken) };
-      return null;
-    },
+    fault: fitted('korval.wasm', wasmType, (whole) => Buffer.from(whole).fill(0, 0, 8)),
     refusal: /korval\.wasm: no WebAssembly module/,
+  },
+  {
+    name: 'a list of index.html alone, the page changed and the rest left out',
+    fault: (path, { directory }) => path === listFile && { type: 'application/json', body: listOnly(directory, 'index.html') },
+    refusal: /did not start: its page asked for [\w.]+, which it lacks/,
+  },
+  {
+    name: 'an empty WebAssembly module for korval.wasm, valid and listed as it is',
+    fault: fitted('korval.wasm', wasmType, () => emptyModule),
+    refusal: /did not start: its page failed \(load/,
+  },
+  {
+    name: 'korval.js cut in half, listed as it is',
+    fault: fitted('korval.js', 'text/javascript; charset=utf-8', (whole) => whole.subarray(0, whole.length >> 1)),
+    refusal: /did not start: its page failed \(load/,
   },
 ];
 
@@ -177,6 +211,7 @@ async function keepVersions(browser, pageDirectory) {
           const outcome = await lookedForNewVersion(worker);
           check(refusal.test(outcome), `the look for a new version: ${outcome}`);
           check(await keptVersion(worker) === first, `kept ${await keptVersion(worker)}, not ${first}`);
+          await trialFrameGone(page);
         } finally {
           server.setFault(null);
         }
@@ -194,6 +229,7 @@ async function keepVersions(browser, pageDirectory) {
       // The look that this start began may have taken it already.
       const outcome = await lookedForNewVersion(worker);
       check(await keptVersion(worker) === second, `kept ${await keptVersion(worker)}, not ${second}: ${outcome}`);
+      await trialFrameGone(page);
       await page.reload();
       await playsVersion(page, 'Korval 2', 'at the next start');
       // The version before goes once no page plays it.

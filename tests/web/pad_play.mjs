@@ -26,11 +26,13 @@ function scriptPads() {
   window.scriptedPads = {
     looks: 0,
     listening: 0,
-    plug(index, mapping) {
+    // `changes` replace what the pad reports, as a faulty browser or pad might.
+    plug(index, mapping, changes = {}) {
       pads[index] = {
         id: `scripted pad ${index}`, index, mapping, connected: true, timestamp: performance.now(),
         buttons: Array.from({ length: buttons }, () => ({ pressed: false, touched: false, value: 0 })),
         axes: new Array(axes).fill(0),
+        ...changes,
       };
       announce('gamepadconnected', pads[index]);
     },
@@ -40,9 +42,16 @@ function scriptPads() {
       pad.connected = false;
       announce('gamepaddisconnected', pad);
     },
-    button(index, number, pressed) {
+    button(index, number, pressed, timestamp = performance.now()) {
       Object.assign(pads[index].buttons[number], { pressed, touched: pressed, value: pressed ? 1 : 0 });
-      pads[index].timestamp = performance.now();
+      pads[index].timestamp = timestamp;
+    },
+    // Presses a button, then keeps the page busy for `milliseconds`, as long work would: the page
+    // sees the press only after that.
+    pressWhileBusy(index, number, milliseconds) {
+      const start = performance.now();
+      this.button(index, number, true, start);
+      while (performance.now() - start < milliseconds);
     },
     stick(index, x, y) {
       pads[index].axes[0] = x;
@@ -250,6 +259,49 @@ export async function playByPad(browser, url) {
       const before = await looks(page);
       await page.waitForTimeout(10 * tickMilliseconds);
       check((await looks(page)) === before, 'the page looks at a pad of no known layout');
+    });
+
+    await step('a pad that reports what no pad could plays nothing, and the others play on', async () => {
+      await pads(page, 'plug', 0, 'standard');
+      const faults = [
+        { what: 'buttons that are no list', changes: { buttons: null } },
+        { what: 'axes that are no list', changes: { axes: null } },
+        { what: 'an index below 0', changes: { index: -1 } },
+        { what: 'an index past the pads there is room for', changes: { index: 2 ** 28 } },
+        { what: 'an index that is no number', changes: { index: '0' } },
+      ];
+      for (const { what, changes } of faults) {
+        await pads(page, 'plug', 2, 'standard', changes);
+        const seen = await looks(page);
+        await frames(page);
+        check((await looks(page)) > seen + 1, `the page stopped looking at the pads beside one with ${what}`);
+        if (changes.buttons !== null) {
+          await tap(page, button.a, 2);
+          await page.waitForTimeout(5 * tickMilliseconds);
+          check((await status(page)).rows[19].includes('MAAK UW KEUZE'), `the menu took a button of a pad with ${what}`);
+        }
+        await tap(page, button.a);
+        await waitForScreen(page, `the level choice by a pad beside one with ${what}`, 16, '1. Niveau 1');
+        await tap(page, button.b);
+        await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+        await pads(page, 'unplug', 2);
+      }
+    });
+
+    await step('a press the page sees late carries the pad\'s time: held half a second by then, it has repeated already, as a key held that long has', async () => {
+      // A real key lets the page sound, and beeps, as does every key that is no choice of the menu.
+      let before = (await status(page)).tones;
+      await page.keyboard.press('x');
+      await waitForStatus(page, 'the beep of a key', (s, tones) => s.waiting && s.tones === tones + 1, before);
+      before = (await status(page)).tones;
+      await pads(page, 'pressWhileBusy', 0, button.right, 560);
+      await frames(page);
+      await pads(page, 'button', 0, button.right, false);
+      await waitForStatus(page, 'the beeps of the press and its repeat', (s, tones) => s.waiting && s.tones >= tones + 2, before);
+      await page.waitForTimeout(10 * tickMilliseconds);
+      const beeps = (await status(page)).tones - before;
+      check(beeps === 2 || beeps === 3, `${beeps} beeps for a direction held 560 ms to at most a few frames more`);
+      await pads(page, 'unplug', 0);
     });
 
     await step('Start ends the program, and a button starts it again', async () => {

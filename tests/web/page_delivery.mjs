@@ -2,14 +2,15 @@
 // and the offline cache that plays it with no network after one visit.
 
 import { execFile } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { request } from 'node:http';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { servePage } from '../../src/machines/browser/serve.mjs';
 import { serveWithFaults } from './fault_server.mjs';
-import { check, status, step, viewport, waitForScreen } from './harness.mjs';
+import { check, openPage, status, step, viewport, waitForScreen } from './harness.mjs';
 
 function fetchRaw(url, path, { method = 'GET', headers = {} } = {}) {
   return new Promise((resolve, reject) => {
@@ -119,8 +120,24 @@ async function serveFiles(url, directory) {
       const again = await fetchRaw(url, path, { headers: { 'Accept-Encoding': 'gzip', 'If-None-Match': response.headers.etag } });
       check(again.status === 304 && again.body.length === 0, `${path} asked again: ${again.status}`);
     }
-    const brotli = await fetchRaw(url, '/korval.js', { headers: { 'Accept-Encoding': 'gzip, br' } });
-    check(brotli.headers['content-encoding'] === 'br', `korval.js for a browser that takes brotli: ${brotli.headers['content-encoding']}`);
+  });
+
+  await step('the server sends the encoding the browser takes, brotli first, and none that it refuses with a weight of 0', async () => {
+    const accepts = [
+      { accept: 'gzip, br', encoding: 'br' },
+      { accept: 'br;q=0, gzip', encoding: 'gzip' },
+      { accept: 'br;q=0, gzip;q=0', encoding: undefined },
+      { accept: 'BR ; Q=0.000, gzip;q=0.001', encoding: 'gzip' },
+      { accept: 'gzip;q=0.5, br;q=1', encoding: 'br' },
+      { accept: 'identity', encoding: undefined },
+    ];
+    const file = readFileSync(join(directory, 'korval.js'));
+    const decoders = { br: brotliDecompressSync, gzip: gunzipSync };
+    for (const { accept, encoding } of accepts) {
+      const response = await fetchRaw(url, '/korval.js', { headers: { 'Accept-Encoding': accept } });
+      check(response.headers['content-encoding'] === encoding, `${accept}: encoding ${response.headers['content-encoding']}`);
+      check((decoders[encoding] ?? ((body) => body))(response.body).equals(file), `${accept}: the body is not the file`);
+    }
   });
 
   await step('the server answers nothing outside the page\'s folder and nothing but its files', async () => {
@@ -136,6 +153,36 @@ async function serveFiles(url, directory) {
     for (const { path, method } of refused) {
       const response = await fetchRaw(url, path, { method });
       check(response.status === 404, `${method ?? 'GET'} ${path}: ${response.status}`);
+    }
+  });
+
+  await step('the server follows a symbolic link only to a file within its folder', async () => {
+    const place = mkdtempSync(join(tmpdir(), 'korval-links-'));
+    const folder = join(place, 'web');
+    const outside = join(place, 'outside');
+    mkdirSync(folder);
+    mkdirSync(outside);
+    writeFileSync(join(folder, 'page.js'), 'the page\n');
+    writeFileSync(join(outside, 'secret.js'), 'not the page\n');
+    const links = [
+      { path: '/passwd.js', to: '/etc/passwd', status: 404 },
+      { path: '/secret.js', to: join(outside, 'secret.js'), status: 404 },
+      { path: '/up.js', to: '../outside/secret.js', status: 404 },
+      { path: '/linked/secret.js', link: '/linked', to: outside, status: 404 },
+      { path: '/same.js', to: 'page.js', status: 200 },
+      { path: '/web/page.js', link: '/web', to: '.', status: 200 },
+    ];
+    for (const { path, link = path, to } of links) symlinkSync(to, join(folder, link));
+    const { server, url: linked } = await servePage(folder);
+    try {
+      for (const { path, status } of links) {
+        const response = await fetchRaw(linked, path);
+        check(response.status === status, `${path}: ${response.status}`);
+        if (status === 200) check(response.body.toString() === 'the page\n', `${path}: ${response.body}`);
+      }
+    } finally {
+      server.close();
+      rmSync(place, { recursive: true, force: true });
     }
   });
 }
@@ -353,12 +400,54 @@ async function playOnThroughForeignErrors(browser, server) {
   }
 }
 
+// The icons the manifest names, as a browser that installs the page reads them: each of the size
+// it says; a maskable one opaque to its edges, as the system that cuts it to a shape needs, with
+// the country inside the circle every such shape keeps (four tenths of the size about the centre).
+async function offerIcons(browser, url) {
+  await step('the manifest\'s icons are of their sizes, and the maskable one keeps the country in its safe circle', async () => {
+    const { page, close } = await openPage(browser, [], `${url}manifest.webmanifest`);
+    try {
+      const icons = await page.evaluate(async () => {
+        const manifest = await (await fetch('manifest.webmanifest')).json();
+        return Promise.all(manifest.icons.map(async (icon) => {
+          const picture = await createImageBitmap(await (await fetch(icon.src)).blob());
+          const canvas = new OffscreenCanvas(picture.width, picture.height);
+          const context = canvas.getContext('2d');
+          context.drawImage(picture, 0, 0);
+          const { data } = context.getImageData(0, 0, picture.width, picture.height);
+          let seeThrough = 0;
+          let litOutside = 0;
+          const centre = picture.width / 2;
+          for (let y = 0; y < picture.height; y++) {
+            for (let x = 0; x < picture.width; x++) {
+              const i = 4 * (y * picture.width + x);
+              if (data[i + 3] < 255) seeThrough++;
+              const lit = data[i] > 128;
+              if (lit && Math.hypot(x + 0.5 - centre, y + 0.5 - centre) > 0.4 * picture.width) litOutside++;
+            }
+          }
+          return { ...icon, width: picture.width, height: picture.height, seeThrough, litOutside };
+        }));
+      });
+      check(icons.some((icon) => (icon.purpose ?? 'any').split(' ').includes('any')), `no icon for any use: ${JSON.stringify(icons)}`);
+      check(icons.some((icon) => icon.purpose?.split(' ').includes('maskable')), `no maskable icon: ${JSON.stringify(icons)}`);
+      for (const icon of icons) {
+        check(icon.sizes === `${icon.width}x${icon.height}`, `${icon.src} is ${icon.width}x${icon.height}, not ${icon.sizes}`);
+        if (!icon.purpose?.split(' ').includes('maskable')) continue;
+        check(icon.seeThrough === 0 && icon.litOutside === 0, `${icon.src}: ${icon.seeThrough} pixels see-through, ${icon.litOutside} lit outside the circle`);
+      }
+    } finally {
+      await close();
+    }
+  });
+}
+
 export async function deliverPage(browser, url, pageDirectory) {
   const server = await serveWithFaults(pageDirectory);
   let failed = null;
   try {
     for (const suite of [() => serveFiles(url, pageDirectory), () => answerFaults(url, pageDirectory), () => showFailures(browser, url, pageDirectory),
-      () => followTheDownload(browser, server, pageDirectory), () => playOnThroughForeignErrors(browser, server)]) {
+      () => followTheDownload(browser, server, pageDirectory), () => playOnThroughForeignErrors(browser, server), () => offerIcons(browser, url)]) {
       try {
         await suite();
       } catch (error) {

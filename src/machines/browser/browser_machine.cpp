@@ -10,6 +10,7 @@
 #include "platform/key_names.h"
 #include "platform/monitor.h"
 #include "platform/speaker_synth.h"
+#include "services/errors.h"
 
 namespace korval {
 
@@ -22,9 +23,9 @@ constexpr double shortestTimerSeconds = 0.004;
 // Work longer than a frame makes the page stutter: then the page gets its turn.
 constexpr double workSliceSeconds = 0.016;
 
-// The page's choices, each first its default: the graphics adapter in the machine, and the
-// monitor's phosphor with the label the page shows for it. A machine without graphics is there
-// for its address alone (?screen=none), not among the screens the page lists.
+// The page's choices of graphics adapter in the machine, the first the default, beside the
+// monitor's phosphors. A machine without graphics is there for its address alone (?screen=none),
+// not among the screens the page lists.
 struct ScreenChoice {
     const char* name;
     DisplayMode graphics;
@@ -34,17 +35,6 @@ constexpr std::array screenChoices{
     ScreenChoice{"720x348", DisplayMode::graphics720x348},
     ScreenChoice{"640x200", DisplayMode::graphics640x200},
     ScreenChoice{"none", DisplayMode::text, false},
-};
-
-struct PhosphorChoice {
-    const char* name;
-    const char* label;
-    Rgb lit;
-};
-constexpr std::array phosphorChoices{
-    PhosphorChoice{"white", "wit", whitePhosphor},
-    PhosphorChoice{"green", "groen", greenPhosphor},
-    PhosphorChoice{"amber", "amber", amberPhosphor},
 };
 
 // Whether a key a pad typed moves the cross: the d-pad's keys, which the stick's directions type too.
@@ -60,9 +50,8 @@ constexpr int packed(Rgb colour) { return colour.red << 16 | colour.green << 8 |
 // player chose.
 DisplayMode openPage() {
     for (const ScreenChoice& screen : screenChoices) korval_web_offer_screen(screen.name, screen.listed ? 1 : 0);
-    for (const PhosphorChoice& phosphor : phosphorChoices) {
+    for (const Phosphor& phosphor : phosphors)
         korval_web_offer_phosphor(phosphor.name, phosphor.label, packed(phosphor.lit));
-    }
     const int chosen = korval_web_open_page(pictureShapeWidth, pictureShapeHeight, packed(textGrey), speakerLoudness);
     const auto index = static_cast<std::size_t>(std::clamp(chosen, 0, static_cast<int>(screenChoices.size()) - 1));
     return screenChoices[index].graphics;
@@ -92,35 +81,30 @@ KeyHandling BrowserMachine::keyDown(std::string_view browserKey, int physicalKey
     return KeyHandling::typed;
 }
 
-void BrowserMachine::keyUp(int physicalKey) { events_.keyReleased(physicalKey); }
+void BrowserMachine::keyUp(int physicalKey) { events_.keyReleased(physicalKey, steadySeconds()); }
 
 void BrowserMachine::keysLost() {
-    for (auto& pad : pads_) pad.second.letGo(events_);
+    pads_.letGo(steadySeconds(), events_);
     events_.keysLost();
 }
 
-PadHandling BrowserMachine::padButton(int pad, int number, bool pressed) {
-    const auto button = padButtonForStandardButton(number);
-    if (!button) return PadHandling::none;
+bool BrowserMachine::padLook(double pad, double changedMilliseconds) {
+    return pads_.look(pad, changedMilliseconds / millisecondsPerSecond, steadySeconds());
+}
+
+PadHandling BrowserMachine::padButton(double pad, int number, bool pressed) {
     const std::size_t first = events_.size();
-    padKeys(pad).setButton(*button, pressed, steadySeconds(), events_);
+    pads_.setButton(pad, number, pressed, events_);
     return fromPad(first);
 }
 
-PadHandling BrowserMachine::padStick(int pad, double x, double y) {
+PadHandling BrowserMachine::padStick(double pad, double x, double y) {
     const std::size_t first = events_.size();
-    padKeys(pad).setStick(x, y, steadySeconds(), events_);
+    pads_.setStick(pad, x, y, events_);
     return fromPad(first);
 }
 
-void BrowserMachine::padGone(int pad) {
-    const auto found = pads_.find(pad);
-    if (found == pads_.end()) return;
-    found->second.letGo(events_);
-    pads_.erase(found);
-}
-
-PadKeys& BrowserMachine::padKeys(int pad) { return pads_.try_emplace(pad, pad).first->second; }
+void BrowserMachine::padGone(double pad) { pads_.gone(pad, steadySeconds(), events_); }
 
 PadHandling BrowserMachine::fromPad(std::size_t first) {
     if (events_.size() == first) return PadHandling::none;
@@ -156,10 +140,19 @@ void BrowserMachine::sound(const Tone& tone) { korval_web_tone(tone.hz, tone.sec
 
 void BrowserMachine::silence() { korval_web_silence(); }
 
+void BrowserMachine::beep(const Tone& tone) { korval_web_beep(tone.hz, tone.seconds()); }
+
+// Of an end, whether the program designed it or failed; the page shows a failure alone as one.
+const char* BrowserMachine::endKind(int status) const {
+    if (status == stoppedOnErrorStatus) return "failure";
+    if (graphics_ == DisplayMode::text) return "no-graphics";
+    return "designed";
+}
+
 void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     show(picture);
     if (!startOver_) {
-        korval_web_program_ended(status);
+        korval_web_program_ended(status, endKind(status));
         awaitRestart();
     }
     korval_web_start_again();
@@ -169,8 +162,8 @@ void BrowserMachine::KeyEvents::keyPressed(int physicalKey, const std::string& k
     events_.push_back({KeyEvent::Kind::press, physicalKey, key, at});
 }
 
-void BrowserMachine::KeyEvents::keyReleased(int physicalKey) {
-    events_.push_back({KeyEvent::Kind::release, physicalKey, {}, 0});
+void BrowserMachine::KeyEvents::keyReleased(int physicalKey, double at) {
+    events_.push_back({KeyEvent::Kind::release, physicalKey, {}, at});
 }
 
 void BrowserMachine::KeyEvents::keysLost() { events_.push_back({KeyEvent::Kind::lost, 0, {}, 0}); }
@@ -182,7 +175,7 @@ void BrowserMachine::KeyEvents::handTo(MachineEvents& pc) const {
                 pc.keyPressed(event.physicalKey, event.key, event.at);
                 break;
             case KeyEvent::Kind::release:
-                pc.keyReleased(event.physicalKey);
+                pc.keyReleased(event.physicalKey, event.at);
                 break;
             case KeyEvent::Kind::lost:
                 pc.keysLost();

@@ -4,7 +4,6 @@
 // wait hands control back to the page, whose events arrive meanwhile and reach the PC at its next
 // look.
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,11 +41,13 @@ public:
     // The page has a game to replay: this run ends at once, and the next starts without a key.
     void startOver();
 
-    // A pad of the standard mapping as the page reads it once a frame, by its Gamepad.index: each
-    // button by its number in the mapping, then the left stick (axes 0 and 1).
-    PadHandling padButton(int pad, int number, bool pressed);
-    PadHandling padStick(int pad, double x, double y);
-    void padGone(int pad);
+    // A pad of the standard mapping as the page reads it once a frame, by its Gamepad.index: the
+    // look with the pad's Gamepad.timestamp (false: the index is no pad's, and the page reads no
+    // more of it), each button by its number in the mapping, then the left stick (axes 0 and 1).
+    bool padLook(double pad, double changedMilliseconds);
+    PadHandling padButton(double pad, int number, bool pressed);
+    PadHandling padStick(double pad, double x, double y);
+    void padGone(double pad);
 
     bool offersGraphics(DisplayMode mode) const override { return mode == graphics_; }
     MachineTiming timing() const override;
@@ -57,18 +58,20 @@ public:
     void show(const ScreenPicture& picture) override;
     void sound(const Tone& tone) override;
     void silence() override;
+    void beep(const Tone& tone) override;
     // A page does not end: the program's last screen stays until a key or a click, and then the
     // page starts a fresh program; this one never comes back.
     void ended(int status, const ScreenPicture& picture) override;
 
 private:
+    const char* endKind(int status) const;
     void awaitRestart();
 
     // The page's keys and pads as the PC's events, kept until the PC takes them.
     class KeyEvents final : public MachineEvents {
     public:
         void keyPressed(int physicalKey, const std::string& key, double at) override;
-        void keyReleased(int physicalKey) override;
+        void keyReleased(int physicalKey, double at) override;
         void keysLost() override;
         // The page types nothing without a key and never asks the program to stop.
         void keyTyped(const std::string& /*key*/) override {}
@@ -92,13 +95,12 @@ private:
         std::vector<KeyEvent> events_;
     };
 
-    PadKeys& padKeys(int pad);
     // What the pad's events since `first` did; a press asks for the next run too, as a key does.
     PadHandling fromPad(std::size_t first);
 
     const DisplayMode graphics_;
     KeyEvents events_;
-    std::map<int, PadKeys> pads_;
+    StandardPads pads_;
     bool restartAsked_ = false;
     bool startOver_ = false;
     bool quitSent_ = false;

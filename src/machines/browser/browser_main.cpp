@@ -32,15 +32,20 @@ EMSCRIPTEN_KEEPALIVE void korval_web_keys_lost() { theMachine().keysLost(); }
 
 EMSCRIPTEN_KEEPALIVE void korval_web_clicked() { theMachine().clicked(); }
 
-EMSCRIPTEN_KEEPALIVE int korval_web_pad_button(int pad, int number, int pressed) {
+// A pad's index comes as the page has it, whatever number that is: the machine tells a pad's.
+EMSCRIPTEN_KEEPALIVE int korval_web_pad_look(double pad, double changedMilliseconds) {
+    return theMachine().padLook(pad, changedMilliseconds) ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE int korval_web_pad_button(double pad, int number, int pressed) {
     return static_cast<int>(theMachine().padButton(pad, number, pressed != 0));
 }
 
-EMSCRIPTEN_KEEPALIVE int korval_web_pad_stick(int pad, double x, double y) {
+EMSCRIPTEN_KEEPALIVE int korval_web_pad_stick(double pad, double x, double y) {
     return static_cast<int>(theMachine().padStick(pad, x, y));
 }
 
-EMSCRIPTEN_KEEPALIVE void korval_web_pad_gone(int pad) { theMachine().padGone(pad); }
+EMSCRIPTEN_KEEPALIVE void korval_web_pad_gone(double pad) { theMachine().padGone(pad); }
 
 // The record of the run so far, as text and as a link; valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* korval_web_record_text() {

@@ -67,6 +67,7 @@ public:
     void show(const ScreenPicture& picture) override { machine_.show(picture); }
     void sound(const Tone& /*tone*/) override {}
     void silence() override {}
+    void beep(const Tone& /*tone*/) override {}
     void ended(int status, const ScreenPicture& picture) override { machine_.ended(status, picture); }
 
 private:

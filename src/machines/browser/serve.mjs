@@ -5,7 +5,7 @@
 
 import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { readFile, stat } from 'node:fs/promises';
+import { readFile, realpath, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
@@ -38,9 +38,19 @@ const allowedMethods = ['GET', 'HEAD'];
 const revalidated = 'no-cache';
 const usageStatus = 2;
 
+// The encodings the browser's Accept-Encoding names, but those it refuses with a weight of 0
+// ("br;q=0").
+function acceptedEncodings(field = '') {
+  return field.split(',').flatMap((part) => {
+    const [name, ...parameters] = part.split(';').map((each) => each.trim().toLowerCase());
+    const weight = parameters.find((parameter) => parameter.startsWith('q='));
+    return weight === undefined || Number(weight.slice(2)) > 0 ? [name] : [];
+  });
+}
+
 function acceptedEncoder(request, file, offered) {
   if (uncompressed.has(extname(file))) return null;
-  const accepted = (request.headers['accept-encoding'] ?? '').split(',').map((part) => part.trim().split(';')[0]);
+  const accepted = acceptedEncodings(request.headers['accept-encoding']);
   return offered.find(({ name }) => accepted.includes(name)) ?? null;
 }
 
@@ -52,7 +62,8 @@ function stillFresh(request, tag) {
   return field.split(',').map((each) => each.trim()).some((each) => each === '*' || each.replace(/^W\//, '') === tag);
 }
 
-// The file under `root` that a request's path names, or null for paths that leave it.
+// The file under `root` that a request's path names, or null for paths that leave it. (A symbolic
+// link may still lead out of it: see servedFile.)
 function fileFor(root, url) {
   let path;
   try {
@@ -73,6 +84,14 @@ export async function servePage(directory, port = 0, { encodings = encoders.map(
   const root = resolve(directory);
   const folder = await stat(root).catch(() => null);
   if (!folder?.isDirectory()) throw new Error(`no folder ${directory} to serve (make web builds build/web)`);
+  const realRoot = await realpath(root);
+
+  // The file itself, where a symbolic link leads, when that lies in the folder too.
+  async function servedFile(file) {
+    const real = await realpath(file);
+    if (!real.startsWith(realRoot + sep)) throw new Error(`${file} leads out of the folder`);
+    return real;
+  }
 
   // Each file as it is now (by its size and time): its body, its tag and its encodings, each made
   // once, when first asked for. Each is kept as a promise, which the requests that come meanwhile
@@ -120,7 +139,7 @@ export async function servePage(directory, port = 0, { encodings = encoders.map(
     let encoder;
     let body;
     try {
-      version = await versionOf(file);
+      version = await versionOf(await servedFile(file));
       encoder = acceptedEncoder(request, file, offered);
       body = encoder ? await encoded(version, encoder) : version.body;
     } catch {

@@ -1,23 +1,45 @@
 #include "machines/desktop/options.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/gamepad.h"
+
 namespace korval {
 
+namespace {
+OptionValue onePhosphor(Phosphor& target) {
+    std::vector<std::pair<std::string, Phosphor>> choices;
+    for (const Phosphor& phosphor : phosphors) choices.emplace_back(phosphor.name, phosphor);
+    return oneOf(std::move(choices), target);
+}
+
+// The pad's buttons and the keys they type, in two columns as the options have them.
+std::string padAbout() {
+    const std::vector<PadHelpLine> lines = padHelp();
+    std::size_t width = 0;
+    for (const PadHelpLine& line : lines) width = std::max(width, line.buttons.size());
+    std::string text = "A gamepad plays too, its buttons by their place whatever their labels:\n";
+    for (const PadHelpLine& line : lines) {
+        text += "  " + line.buttons + std::string(width - line.buttons.size() + 2, ' ') + line.key + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
 CommandLine desktopCommandLine(DesktopOptions& options) {
-    CommandLine commandLine("korval", "[options]",
-                            "A gamepad plays too: the d-pad or the left stick for the arrow keys, the bottom button\n"
-                            "(A) for 1, the left one (X) for 2, the top one (Y) for F1, the right one (B) or Back for\n"
-                            "Esc, Start for 9.\n");
+    CommandLine commandLine("korval", "[options]", padAbout());
     commandLine.addOption("--screen",
                           oneOf<std::optional<DisplayMode>>({{"720x348", DisplayMode::graphics720x348},
                                                              {"640x200", DisplayMode::graphics640x200},
                                                              {"none", std::nullopt}},
                                                             options.graphics),
                           "the graphics mode the display offers (default 720x348)");
-    commandLine.addOption(
-        "--phosphor",
-        oneOf<Phosphor>({{"white", Phosphor::white}, {"green", Phosphor::green}, {"amber", Phosphor::amber}},
-                        options.phosphor),
-        "the colour of lit pixels (default white)");
+    commandLine.addOption("--phosphor", onePhosphor(options.phosphor),
+                          "the colour of lit pixels (default " + std::string(phosphors.front().name) + ")");
     commandLine.addSwitch("--fullscreen", "start in full screen (Alt+Enter or F11 switches)", options.fullScreen);
     commandLine.addSwitch("--mute", "no sound", options.mute);
     commandLine.addOption("--record", fileName(options.recordFile),

@@ -6,15 +6,14 @@
 
 #include "machines/command_line.h"
 #include "platform/display_surface.h"
+#include "platform/monitor.h"
 
 namespace korval {
-
-enum class Phosphor { white, green, amber };
 
 struct DesktopOptions {
     // The graphics mode of the display's adapter; none for an adapter without graphics.
     std::optional<DisplayMode> graphics = DisplayMode::graphics720x348;
-    Phosphor phosphor = Phosphor::white;
+    Phosphor phosphor = phosphors.front();
     bool fullScreen = false;
     bool mute = false;
     std::string recordFile{};  // the file to write the game to; empty for none

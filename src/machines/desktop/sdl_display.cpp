@@ -54,19 +54,7 @@ std::string whyNoDisplay() {
 
 }  // namespace
 
-Rgb phosphorColour(Phosphor phosphor) {
-    switch (phosphor) {
-        case Phosphor::green:
-            return greenPhosphor;
-        case Phosphor::amber:
-            return amberPhosphor;
-        case Phosphor::white:
-            break;
-    }
-    return whitePhosphor;
-}
-
-SdlDisplay::SdlDisplay(Phosphor phosphor, bool fullScreen) : phosphor_(phosphorColour(phosphor)) {
+SdlDisplay::SdlDisplay(const Phosphor& phosphor, bool fullScreen) : phosphor_(phosphor.lit) {
     // The window surface in plain memory, not through a texture of a graphics driver: the picture
     // is small and changes seldom, and a renderer would cost far more memory than it saves time.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -9,19 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "machines/desktop/options.h"
 #include "machines/desktop/picture_scaler.h"
 #include "platform/monitor.h"
 #include "platform/screen_picture.h"
 
 namespace korval {
 
-Rgb phosphorColour(Phosphor phosphor);
-
 class SdlDisplay {
 public:
     // Opens the window when there is a display to open it on.
-    SdlDisplay(Phosphor phosphor, bool fullScreen);
+    SdlDisplay(const Phosphor& phosphor, bool fullScreen);
     ~SdlDisplay();
     SdlDisplay(const SdlDisplay&) = delete;
     SdlDisplay& operator=(const SdlDisplay&) = delete;

@@ -1,6 +1,7 @@
 #include "machines/desktop/sdl_gamepad.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace korval {
 
@@ -45,7 +46,7 @@ void SdlGamepads::handle(const SDL_Event& event, double now, MachineEvents& pc) 
             open(event.cdevice.which);
             return;
         case SDL_CONTROLLERDEVICEREMOVED:
-            close(event.cdevice.which, pc);
+            close(event.cdevice.which, now, pc);
             return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
@@ -74,7 +75,7 @@ void SdlGamepads::handle(const SDL_Event& event, double now, MachineEvents& pc) 
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) inFront_ = true;
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 inFront_ = false;
-                for (Pad& pad : pads_) pad.keys.letGo(pc);
+                for (Pad& pad : pads_) pad.keys.letGo(now, pc);
             }
             return;
         default:
@@ -84,17 +85,20 @@ void SdlGamepads::handle(const SDL_Event& event, double now, MachineEvents& pc) 
 
 void SdlGamepads::open(int deviceIndex) {
     if (find(SDL_JoystickGetDeviceInstanceID(deviceIndex)) != nullptr) return;
+    // A pad past the most the keys leave room for plays nothing.
+    const int number = freeNumber();
+    std::optional<PadKeys> keys = PadKeys::forPad(number);
+    if (!keys) return;
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
     if (controller == nullptr) return;
     const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
-    const int number = freeNumber();
-    pads_.push_back(Pad{id, controller, number, PadKeys(number)});
+    pads_.push_back(Pad{id, controller, number, *keys});
 }
 
-void SdlGamepads::close(SDL_JoystickID id, MachineEvents& pc) {
+void SdlGamepads::close(SDL_JoystickID id, double now, MachineEvents& pc) {
     Pad* pad = find(id);
     if (pad == nullptr) return;
-    pad->keys.letGo(pc);
+    pad->keys.letGo(now, pc);
     SDL_GameControllerClose(pad->controller);
     pads_.erase(pads_.begin() + (pad - pads_.data()));
 }

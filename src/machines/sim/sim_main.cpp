@@ -66,6 +66,7 @@ int simulate(const korval::SimSettings& settings) {
 
 int main(int argc, char** argv) {
     using namespace korval;
+    ignoreBrokenPipes();
     SimSettings settings;
     const CommandLine commandLine = simCommandLine(settings);
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -2,6 +2,8 @@
 // The simulator: the whole program on the simulated machine, under the command interpreter.
 // Kept in a header because it joins the program to the machine, which knows nothing of it.
 
+#include <array>
+#include <cstdint>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -16,18 +18,36 @@
 
 namespace korval {
 
-// The fields of the program's state that `state` reports, as JSON members.
+// The fields of the program's state that `state` leaves out: the map's tables, which the program
+// reads from its data files as it starts, and the two sprites it captures from its own drawing as
+// graphics start. Each is hundreds of values that never change once there; `text` and `pixels`
+// show what the program draws with them.
+inline constexpr std::array stateLeftOut{"border", "towns", "groupCount", "cursorSprite", "townDotSprite"};
+
+// Every other field of the program's state, as JSON members named as the fields.
 inline std::string stateMembers(const ProgramState& state) {
-    const auto member = [](const char* name, int value) {
-        return '"' + std::string(name) + "\":" + std::to_string(value);
+    std::string members;
+    const auto member = [&members](const char* name, const std::string& value) {
+        members += (members.empty() ? "\"" : ",\"") + std::string(name) + "\":" + value;
     };
-    return member("level", state.level) + "," + member("returnToMenu", state.returnToMenu) + "," +
-           member("score", state.score) + "," + member("timeLeft", state.timeLeft) + "," +
-           member("cursorX", state.cursorX) + "," + member("cursorY", state.cursorY) + "," +
-           member("stepX", state.stepX) + "," + member("stepY", state.stepY) +
-           ",\"lastKey\":" + jsonString(state.lastKey) + "," + member("targetTown", state.targetTown) + "," +
-           member("targetX", state.targetX) + "," + member("targetY", state.targetY) + "," +
-           member("eligibleTowns", state.eligibleTowns);
+    const auto number = [](std::int16_t value) { return std::to_string(value); };
+    member("level", number(state.level));
+    member("returnToMenu", number(state.returnToMenu));
+    member("lastError", number(state.lastError));
+    member("score", number(state.score));
+    member("timeLeft", number(state.timeLeft));
+    member("cursorX", number(state.cursorX));
+    member("cursorY", number(state.cursorY));
+    member("stepX", number(state.stepX));
+    member("stepY", number(state.stepY));
+    member("lastKey", jsonString(state.lastKey));
+    member("markTime", jsonNumber(state.markTime));
+    member("lastTickTime", jsonNumber(state.lastTickTime));
+    member("targetTown", number(state.targetTown));
+    member("targetX", number(state.targetX));
+    member("targetY", number(state.targetY));
+    member("eligibleTowns", number(state.eligibleTowns));
+    return members;
 }
 
 // Keeps the program in view for the commands: its state for `state`, its screen for `text` and

@@ -78,8 +78,8 @@ TEST(PictureScaler, DrawsLitPixelsInThePhosphorColour) {
     std::vector<std::uint8_t> source(sourceWidth * sourceHeight, 0);
     for (int x = 0; x < sourceWidth / 2; ++x) source[static_cast<std::size_t>(x)] = 1;  // top-left quarter row lit
 
-    for (const Phosphor phosphor : {Phosphor::white, Phosphor::green, Phosphor::amber}) {
-        const Rgb lit = phosphorColour(phosphor);
+    for (const Phosphor& phosphor : phosphors) {
+        const Rgb lit = phosphor.lit;
         const Palette palette = paletteTowards(lit, mapped);
         EXPECT_EQ(palette.front(), 0u);
         EXPECT_EQ(palette.back(), mapped(lit));

@@ -74,7 +74,7 @@ private:
     void keyPressed(int physicalKey, const std::string& key, double at) override {
         keyboard.press(physicalKey, key, at);
     }
-    void keyReleased(int physicalKey) override { keyboard.release(physicalKey); }
+    void keyReleased(int physicalKey, double at) override { keyboard.release(physicalKey, at); }
     void keyTyped(const std::string& key) override { keyboard.type(key); }
     void keysLost() override { keyboard.releaseAll(); }
     void quitRequested() override {}
@@ -136,6 +136,7 @@ TEST_F(DesktopGamepad, HeldDirectionRepeatsAsAHeldKey) {
     EXPECT_EQ(typed(10.5), Keys{down});
     EXPECT_EQ(typed(10.5 + 3.5 * period), Keys(3, down));
     pad->release(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_TRUE(typed(10.5 + 3.5 * period).empty());
     EXPECT_TRUE(typed(20.0).empty());
 
     pad->move(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MIN);
@@ -147,6 +148,7 @@ TEST_F(DesktopGamepad, HeldDirectionRepeatsAsAHeldKey) {
     EXPECT_EQ(typed(30.5 + 1.5 * period), Keys(2, left));
     pad->move(SDL_CONTROLLER_AXIS_LEFTX, 0);
     pad->move(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_TRUE(typed(30.5 + 1.5 * period).empty());
     EXPECT_TRUE(typed(40.0).empty());
 }
 
@@ -160,6 +162,7 @@ TEST_F(DesktopGamepad, PadsPluggedInAndOutWhilePlaying) {
     first->press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(typed(1.0), Keys{"1"});
     first->release(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(typed(1.0).empty());
 
     const auto second = plugIn(2.0);
     second->move(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX);
@@ -169,11 +172,25 @@ TEST_F(DesktopGamepad, PadsPluggedInAndOutWhilePlaying) {
     EXPECT_EQ(typed(3.5), Keys{right});
     // Pulling out a pad that holds a direction lets it go.
     second->unplug();
+    EXPECT_TRUE(typed(3.5).empty());
     EXPECT_TRUE(typed(10.0).empty());
 
     const auto third = plugIn(11.0);
     third->press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_EQ(typed(11.0), Keys{"9"});
+}
+
+TEST_F(DesktopGamepad, PadsBeyondTheRoomForTheirKeysPlayNothingAndTheOthersPlayOn) {
+    startPads();
+    std::vector<std::unique_ptr<VirtualPad>> plugged;
+    for (int number = 0; number <= PadKeys::mostPads; ++number) plugged.push_back(plugIn(0));
+    bringToFront(0);
+    plugged.back()->press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(typed(1.0).empty());
+    plugged[PadKeys::mostPads - 1]->press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_EQ(typed(1.1), Keys{"9"});
+    plugged.front()->move(SDL_CONTROLLER_AXIS_LEFTY, SDL_JOYSTICK_AXIS_MIN);
+    EXPECT_EQ(typed(1.2), Keys{up});
 }
 
 TEST_F(DesktopGamepad, NothingReachesTheProgramWhileTheWindowIsNotInFront) {
@@ -205,7 +222,7 @@ TEST_F(DesktopGamepad, NothingReachesTheProgramWhileTheWindowIsNotInFront) {
 
 TEST_F(DesktopGamepad, SdlItselfHoldsThePadsBackFromAWindowWithoutTheKeyboard) {
     unsetenv(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
-    const SdlDisplay window(Phosphor::white, false);
+    const SdlDisplay window(phosphors.front(), false);
     ASSERT_TRUE(window.isOpen());
     startPads();
     const auto pad = plugIn(0);

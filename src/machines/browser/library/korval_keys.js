@@ -12,6 +12,7 @@ var LibraryKorvalKeys = {
     // Tab has taken the focus to a control of the page, which then has the keys; a pointer gives
     // them back to the game.
     tabbed: false,
+    workingKeys: ['Enter', ' ', 'Tab'],  // the keys that work the control that Tab went to
 
     open: function(handled) {
       var keys = korvalKeys;
@@ -50,8 +51,9 @@ var LibraryKorvalKeys = {
     keyDown: function(event) {
       // Ctrl, Alt and Meta leave the browser its shortcuts.
       if (event.ctrlKey || event.metaKey || (event.altKey && !event.getModifierState('AltGraph'))) return;
-      // A control of the page that Tab went to takes the keys that work it; Esc gives them back to
-      // the game.
+      // A control of the page that Tab went to takes the keys that work it, Enter and Space (which
+      // open a list); the game's keys, the arrows first, still reach the game, and a list changes
+      // only once opened. Esc gives the keys back to the game.
       var keys = korvalKeys;
       var control = document.activeElement;
       if (keys.tabbed && control && control !== document.body) {
@@ -59,8 +61,10 @@ var LibraryKorvalKeys = {
           keys.tabbed = false;
           control.blur();
           event.preventDefault();
+          return;
         }
-        return;
+        if (keys.workingKeys.indexOf(event.key) >= 0) return;
+        if (control.tagName === 'SELECT') event.preventDefault();
       }
       if (keys.press(event.key, keys.physicalKey(event.code), event.repeat) === 1) event.preventDefault();
     },
@@ -151,10 +155,13 @@ var LibraryKorvalKeys = {
     // The gamepads of the standard mapping, looked at once an animation frame while one is
     // connected, and only while the player has them on (watchPads): a page that listens for pads
     // has the browser look for them all the time, whether one is there or not. Each look hands
-    // the program every button's state and the left stick as they stand, and the program tells
-    // what they press. While the page is hidden or another window has the keyboard the pads press
-    // nothing: the program let go of them with the keys (keysLost). A pad of another mapping,
-    // whose buttons could be anywhere, plays nothing.
+    // the program every button's state and the left stick as they stand, with the time the pad
+    // last changed (Gamepad.timestamp), and the program tells what they press. While the page is
+    // hidden or another window has the keyboard the pads press nothing: the program let go of
+    // them with the keys (keysLost). A pad of another mapping, whose buttons could be anywhere,
+    // plays nothing, nor does one whose buttons or axes are no lists; the others play on. The
+    // program judges the numbers a pad gives (its index, its time, its axes): what is no number
+    // reaches it as NaN.
     padsOn: false,
     padFrame: 0,  // the animation frame asked for the next look
     knownPads: [],  // the Gamepad.index of each pad connected at the last look
@@ -186,14 +193,17 @@ var LibraryKorvalKeys = {
       var program = keys.program;
       var connected = [];
       var handling = 0;  // the most any of them did (PadHandling: 1 changed, 2 steered)
+      function number(value) { return typeof value === 'number' ? value : NaN; }
       Array.prototype.forEach.call(keys.padsOn ? navigator.getGamepads() : [], function(pad) {
         if (!pad || !pad.connected || pad.mapping !== 'standard') return;
-        connected.push(pad.index);
-        if (!inFront || !program) return;
-        pad.buttons.forEach(function(button, number) {
-          handling = Math.max(handling, program.padButton(pad.index, number, button.pressed));
+        if (!Array.isArray(pad.buttons) || !Array.isArray(pad.axes)) return;
+        var index = number(pad.index);
+        connected.push(index);
+        if (!inFront || !program || !program.padLook(index, number(pad.timestamp))) return;
+        pad.buttons.forEach(function(button, buttonNumber) {
+          handling = Math.max(handling, program.padButton(index, buttonNumber, !!(button && button.pressed === true)));
         });
-        handling = Math.max(handling, program.padStick(pad.index, pad.axes[0] || 0, pad.axes[1] || 0));
+        handling = Math.max(handling, program.padStick(index, number(pad.axes[0]), number(pad.axes[1])));
       });
       keys.knownPads.forEach(function(index) {
         if (connected.indexOf(index) >= 0 || !program) return;

@@ -6,7 +6,7 @@
 // .replay) and in a line on the page, in Dutch and in English.
 
 var LibraryKorvalRecord = {
-  $korvalRecord__deps: ['$korvalRun', '$korvalProgram'],
+  $korvalRecord__deps: ['$korvalProgram'],
   $korvalRecord: {
     held: null,  // the game to replay: {kind: 1 file or 2 link, bytes}
     program: null,  // the current run's calls: text(), link(), longest(), replay()
@@ -119,8 +119,7 @@ var LibraryKorvalRecord = {
   // The first question of every run, once the page is open: whether it holds a game to replay.
   korval_web_replay_kind__deps: ['$korvalRecord'],
   korval_web_replay_kind: function() {
-    var record = Module['keptPage'] && Module['keptPage'].record || korvalRecord;
-    korvalRecord = record;
+    var record = korvalRecord;
     record.open();
     record.quiet();
     record.program = {

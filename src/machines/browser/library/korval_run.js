@@ -6,19 +6,31 @@
 // the page that the first run set up stay, and serve each run in turn: they never touch a run's
 // memory or calls but through what that run hands them.
 
+// The parts of the page that a run takes over from the one before, by the names of their
+// libraries. The compiler writes from this list the code that hands them over and takes them over.
+var korvalPageParts = ['korvalRun', 'korvalProgram', 'korvalScreen', 'korvalKeys', 'korvalSound', 'korvalChoices',
+                       'korvalRecord'];
+
 var LibraryKorvalRun = {
   // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
   // text, 2 or 3 graphics) and its text rows, whether the program waits for the player or the
-  // clock (`waiting`) or has ended (and with which `exitStatus`), how many runs began, how many
-  // pictures were shown and tones sounded, and what came of the last replay (korval_record.js).
-  $korvalProgram: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, runs: 0, frames: 0, tones: 0,
+  // clock (`waiting`) or has ended (with which `exitStatus`, and of which `endKind`: 'designed',
+  // 'no-graphics' or 'failure'), how many runs began, how many pictures were shown and tones
+  // sounded, and what came of the last replay (korval_record.js).
+  $korvalProgram: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, endKind: '', runs: 0, frames: 0, tones: 0,
                    replay: null},
 
-  $korvalRun__deps: ['$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound', '$korvalChoices'],
+  $korvalRun__deps: korvalPageParts.filter(function(part) { return part !== 'korvalRun'; })
+                                    .map(function(part) { return '$' + part; }),
   $korvalRun: {
     wake: null,  // ends the current wait early, while the program waits for the player
     machine: {screens: [], phosphors: []},  // the choices the machine offers
     opened: false,
+
+    // Each part of the page as it is now, for the next run.
+    handOver: new Function('return {' + korvalPageParts.map(function(part) { return part + ': ' + part; }).join(', ') + '};'),
+    // The parts of the page as the run before handed them over.
+    takeOver: new Function('kept', korvalPageParts.map(function(part) { return part + ' = kept.' + part + ';'; }).join('\n')),
 
     // [red, green, blue] of 0xRRGGBB.
     colour: function(rgb) {
@@ -56,7 +68,7 @@ var LibraryKorvalRun = {
         }});
       });
       Object.defineProperty(view, 'audio', {enumerable: true, get: korvalSound.state});
-      Object.defineProperty(view, 'screen', {enumerable: true, value: korvalChoices.screen.name});
+      Object.defineProperty(view, 'screen', {enumerable: true, get: function() { return korvalChoices.screen.name; }});
       Object.defineProperty(view, 'phosphor', {enumerable: true, get: function() { return korvalChoices.phosphor.name; }});
       Object.defineProperty(window, 'korvalStatus', {value: Object.freeze(view)});
     },
@@ -78,18 +90,10 @@ var LibraryKorvalRun = {
   },
 
   // A run after the first takes over the page as the first set it up, with the screen chosen then.
-  korval_web_open_page__deps: ['$korvalRun', '$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound',
-                               '$korvalChoices'],
+  korval_web_open_page__deps: ['$korvalRun'],
   korval_web_open_page: function(shapeWidth, shapeHeight, textGrey, loudness) {
     var kept = Module['keptPage'];
-    if (kept) {
-      korvalRun = kept.run;
-      korvalProgram = kept.program;
-      korvalScreen = kept.screen;
-      korvalKeys = kept.keys;
-      korvalSound = kept.sound;
-      korvalChoices = kept.choices;
-    }
+    if (kept) korvalRun.takeOver(kept);
     korvalKeys.program = {
       keyDown: function(key, physicalKey, browserRepeat) {
         var stackTop = stackSave();
@@ -100,12 +104,13 @@ var LibraryKorvalRun = {
       keyUp: function(physicalKey) { _korval_web_key_up(physicalKey); },
       keysLost: function() { _korval_web_keys_lost(); },
       clicked: function() { _korval_web_clicked(); },
+      padLook: function(pad, changedAt) { return _korval_web_pad_look(pad, changedAt) === 1; },
       padButton: function(pad, number, pressed) { return _korval_web_pad_button(pad, number, pressed ? 1 : 0); },
       padStick: function(pad, x, y) { return _korval_web_pad_stick(pad, x, y); },
       padGone: function(pad) { _korval_web_pad_gone(pad); },
     };
     var run = korvalRun;
-    if (run.opened) return run.machine.screens.indexOf(korvalChoices.screen);
+    if (run.opened) return korvalChoices.startRun(run.machine.screens);
     return run.open(run.machine.screens, run.machine.phosphors, [shapeWidth, shapeHeight], run.colour(textGrey), loudness);
   },
 
@@ -141,20 +146,19 @@ var LibraryKorvalRun = {
   },
 
   korval_web_program_ended__deps: ['$korvalRun', '$korvalProgram'],
-  korval_web_program_ended: function(status) {
+  korval_web_program_ended: function(status, kind) {
     korvalProgram.ended = true;
     korvalProgram.exitStatus = status;
-    korvalRun.announce('korvalended', {status: status});
+    korvalProgram.endKind = UTF8ToString(kind);
+    korvalRun.announce('korvalended', {status: status, kind: korvalProgram.endKind});
   },
 
   // This run sleeps for ever, its stack left behind, and nothing of the page calls into it again.
-  korval_web_start_again__deps: ['$korvalRun', '$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound',
-                                 '$korvalChoices', '$korvalRecord', '$Asyncify'],
+  korval_web_start_again__deps: ['$korvalRun', '$Asyncify'],
   korval_web_start_again: function() {
     return Asyncify.handleSleep(function() {
       korvalKeys.program = null;
-      Module['startAgain']({run: korvalRun, program: korvalProgram, screen: korvalScreen, keys: korvalKeys,
-                            sound: korvalSound, choices: korvalChoices, record: korvalRecord});
+      Module['startAgain'](korvalRun.handOver());
     });
   },
 };

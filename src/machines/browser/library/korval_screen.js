@@ -89,6 +89,8 @@ var LibraryKorvalScreen = {
       korvalProgram.mode = mode;
       korvalProgram.rows = texts;
       korvalProgram.frames++;
+      // The page hears of the first picture (a version of the offline cache on trial has started).
+      if (korvalProgram.frames === 1) window.dispatchEvent(new CustomEvent('korvalshown', {}));
     },
 
     // Crisp and cheap: the canvas holds the picture scaled on each axis by the largest whole factor

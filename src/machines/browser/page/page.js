@@ -1,9 +1,10 @@
 // Starts the program on the page, shows how much of it has come while it loads, and says so when it
 // cannot play: no WebAssembly, a file that did not load, a download that stands still, or the
-// program stopping on an error; once the player has ended it, says how it starts again. It runs
-// before korval.js, so that a missing or broken program still shows its message. Once the program
-// has come whole it hands the page to the offline cache (sw.js). Every text the page writes itself
-// stands here, in Dutch and in English.
+// program stopping on an error; after an ending of the program's own, says how it starts again. It
+// runs before korval.js, so that a missing or broken program still shows its message. Once the
+// program has come whole it hands the page to the offline cache (sw.js), and starts the cache's new
+// versions in a hidden frame (?trial=<version>), which tells the cache its first picture or its
+// failure. Every text the page writes itself stands here, in Dutch and in English.
 (function () {
   'use strict';
 
@@ -38,6 +39,8 @@
   var folder = document.baseURI.replace(/[?#].*$/, '').replace(/[^/]*$/, '');
   var ownFiles = [folder + 'page.js', folder + 'korval.js', folder + 'korval.wasm'];
 
+  var trialVersion = new URLSearchParams(window.location.search).get('trial');
+
   var message = document.getElementById('message');
   var loading = document.getElementById('loading');
   var running = false;  // the runtime is up: from now on a failure is the program's own
@@ -60,6 +63,7 @@
     message.hidden = false;
     loading.hidden = true;
     if (detail) console.error('Korval: ' + detail);
+    tellTrial(kind + (detail ? ': ' + detail : ''));
   }
 
   function failing(detail) {
@@ -99,12 +103,37 @@
   }
 
   function registerOfflineCache() {
-    if (!('serviceWorker' in navigator)) return;
+    if (!('serviceWorker' in navigator) || trialVersion) return;
     navigator.serviceWorker.register('sw.js', {updateViaCache: 'none'}).catch(function (error) {
       console.warn('Korval plays without the offline cache: ' + error);
     });
   }
 
+  function tellTrial(outcome) {
+    var worker = trialVersion && navigator.serviceWorker && navigator.serviceWorker.controller;
+    if (worker) worker.postMessage({trial: trialVersion, outcome: outcome});
+  }
+
+  function hostTrials() {
+    if (trialVersion || !('serviceWorker' in navigator)) return;
+    var frame = null;
+    var tried = null;
+    navigator.serviceWorker.addEventListener('message', function (event) {
+      if (event.data.trial === tried) return;
+      if (frame) frame.remove();
+      frame = null;
+      tried = event.data.trial;
+      if (!tried) return;
+      frame = document.createElement('iframe');
+      frame.hidden = true;
+      frame.src = '?trial=' + tried;
+      document.body.appendChild(frame);
+    });
+    // A version staged before this page listened.
+    if (navigator.serviceWorker.controller) navigator.serviceWorker.controller.postMessage({host: true});
+  }
+
+  hostTrials();
   document.getElementById('again').addEventListener('click', function () {
     window.location.reload();
   });
@@ -133,10 +162,14 @@
     clearTimeout(stallTimer);
     registerOfflineCache();
   });
-  // After the player's end the picture is a blank text screen: a line says how to go on.
+  window.addEventListener('korvalshown', function () {
+    tellTrial('started');
+  });
+  // After an ending of the program's own its last text screen stays, and a line says how to go on;
+  // a failure says so.
   var ended = document.getElementById('ended');
   window.addEventListener('korvalended', function (event) {
-    if (event.detail.status !== 0) fail('error', 'exit status ' + event.detail.status);
+    if (event.detail.kind === 'failure') fail('error', 'exit status ' + event.detail.status);
     else ended.hidden = false;
   });
   // A program stopped by its own error starts again on a key or a click, as after any end.

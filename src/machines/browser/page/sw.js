@@ -1,11 +1,9 @@
-// The offline cache: one version of the page kept whole, from which the page starts at once, with a
-// network or without. The build lists a version's files with their sizes and SHA-256
-// (version.json), and the list's own digest names the version. Behind each start the worker fetches
-// the list anew; when it names another version, the worker fetches every file of it and keeps them
-// only when each arrived whole and matches the list, korval.wasm a WebAssembly module. It then
-// points to the new version in one step, and deletes the old ones only after that: whatever the
-// network returns, the kept version stays as it was unless a new one checked out. A new version is
-// used from the next start, and a page keeps to the version it started with.
+// The offline cache: one version of the page kept whole, from which the page starts at once. The
+// build lists a version's files with their sizes and SHA-256 (version.json), whose digest names the
+// version. Behind each start the worker fetches the list; for a new version it fetches its files,
+// stages them when each matches the list, and has the open pages start it in a hidden frame from
+// them alone. It keeps it only once it shows its first picture, in one step, then deletes the old
+// ones. A new version plays from the next start; a page keeps to the version it started with.
 'use strict';
 
 var listFile = 'version.json';
@@ -15,13 +13,15 @@ var versionPrefix = cachePrefix + 'version-';
 // The record of the kept version: one entry in a cache of its own, replaced in one step.
 var pointerCache = cachePrefix + 'kept';
 var pointerKey = 'kept';
-// The longest one request for a new version may take, its answer and its body: a network that
-// answers late still brings the new version, one that never answers is given up.
+// The longest one request for a new version may take, its answer and its body.
 var answerMilliseconds = 30000;
+// The longest a staged version may take to show its first picture.
+var startMilliseconds = 30000;
 
 var scope = new URL('./', self.location).href;
 var scopePath = new URL(scope).pathname;
 var startedWith = new Map();  // a page's client id: the version it started with
+var trial = null;  // the staged version being started: {version, clientId, pages, settle(failure)}
 
 self.addEventListener('install', function (event) {
   event.waitUntil(self.skipWaiting());
@@ -40,10 +40,30 @@ self.addEventListener('fetch', function (event) {
   var path = address.pathname.slice(scopePath.length);
   if (request.mode === 'navigate') {
     if (path !== '' && path !== pageFile) return;
+    if (trial && address.searchParams.get('trial') === trial.version) {
+      trial.clientId = event.resultingClientId;
+      event.respondWith(answerTrial(pageFile));
+      return;
+    }
     event.respondWith(startPage(event.resultingClientId, request));
     event.waitUntil(lookForNewVersion());
+  } else if (trial && event.clientId === trial.clientId) {
+    event.respondWith(answerTrial(path));
   } else {
     event.respondWith(answerPage(event.clientId, path, request));
+  }
+});
+
+// The staged version's frame says how its start went: 'started', or its page's failure. A page
+// that begins while it waits for a frame is asked to start one too.
+self.addEventListener('message', function (event) {
+  var said = event.data;
+  if (!trial || !event.source) return;
+  if (said.host && !trial.clientId) {
+    trial.pages.push(event.source);
+    event.source.postMessage({trial: trial.version});
+  } else if (event.source.id === trial.clientId && said.trial === trial.version) {
+    trial.settle(said.outcome === 'started' ? null : 'its page failed (' + said.outcome + ')');
   }
 });
 
@@ -56,6 +76,14 @@ async function startPage(clientId, request) {
 async function answerPage(clientId, path, request) {
   var version = startedWith.get(clientId) || await keptVersion();
   return fromVersion(version, path, request);
+}
+
+// The staged version's frame gets its files alone: one it lacks fails its start at once.
+async function answerTrial(path) {
+  var current = trial;
+  var kept = await caches.match(new URL(path, scope).href, {cacheName: versionPrefix + current.version});
+  if (!kept) current.settle('its page asked for ' + path + ', which it lacks');
+  return kept || new Response('', {status: 404});
 }
 
 // The file at `path` of `version`, or the network's answer to `request` where the version has none.
@@ -71,8 +99,7 @@ async function keptVersion() {
   return await caches.has(versionPrefix + version) ? version : null;
 }
 
-// One look at a time: a start meanwhile waits for the same one. Resolves to what came of it, in
-// words.
+// One look at a time: a start meanwhile waits for the same one. Resolves to its outcome, in words.
 var looking = null;
 
 function lookForNewVersion() {
@@ -94,7 +121,14 @@ async function takeNewVersion() {
   var outcome = 'the kept version ' + kept + ' is the newest';
   if (version !== kept) {
     var arrived = await Promise.all(files.map(fetchListed));
-    await keep(version, arrived.concat([{path: listFile, bytes: list.bytes, type: list.type}]));
+    await stage(version, arrived.concat([{path: listFile, bytes: list.bytes, type: list.type}]));
+    try {
+      await startStaged(version);
+    } catch (error) {
+      await caches.delete(versionPrefix + version);
+      throw error;
+    }
+    await point(version);
     outcome = 'took the new version ' + version;
   }
   await deleteOldVersions();
@@ -124,8 +158,7 @@ function readList(bytes) {
   return files;
 }
 
-// The body of `path`, within the time limit, as `cache` lets the browser answer from its own cache
-// (by default only once the server says that the file has not changed).
+// The body of `path`, within the time limit, from the browser's own cache as `cache` allows.
 async function fetchWhole(path, cache) {
   var abort = new AbortController();
   var timer = setTimeout(function () { abort.abort(); }, answerMilliseconds);
@@ -141,8 +174,7 @@ async function fetchWhole(path, cache) {
   }
 }
 
-// A file of the list, as listed. The list's digest makes the browser's own copy of a file as good
-// as the server's when it matches, so that only the files that changed are fetched.
+// A file as listed: the browser's own copy, when it matches, saves fetching it.
 async function fetchListed(file) {
   var arrived = await fetchWhole(file.path, 'force-cache').catch(function () { return null; });
   if (!arrived || !await matches(arrived.bytes, file)) {
@@ -159,9 +191,8 @@ async function matches(bytes, file) {
   return bytes.byteLength === file.size && await sha256(bytes) === file.sha256;
 }
 
-// Puts every file of the version into a cache of its own, and only once they are all there points
-// to it; a version half kept is deleted and never pointed to.
-async function keep(version, files) {
+// Puts every file of the version into a cache of its own; a version half staged is deleted.
+async function stage(version, files) {
   var name = versionPrefix + version;
   await caches.delete(name);
   try {
@@ -175,6 +206,34 @@ async function keep(version, files) {
     await caches.delete(name);
     throw error;
   }
+}
+
+// Has the open pages start the staged version in a hidden frame, until it shows its first picture.
+async function startStaged(version) {
+  var pages = (await self.clients.matchAll({type: 'window', includeUncontrolled: true})).filter(function (page) {
+    return page.frameType === 'top-level';
+  });
+  var tell = function (message) {
+    pages.forEach(function (page) { page.postMessage(message); });
+  };
+  await new Promise(function (resolve, reject) {
+    var timer = setTimeout(function () {
+      current.settle('it showed no picture within ' + startMilliseconds / 1000 + ' s');
+    }, startMilliseconds);
+    var current = trial = {version: version, clientId: null, pages: pages, settle: function (failure) {
+      if (trial !== current) return;
+      trial = null;
+      clearTimeout(timer);
+      if (failure) reject(new Error('the new version ' + version + ' did not start: ' + failure));
+      else resolve();
+    }};
+    tell({trial: version});
+  }).finally(function () {
+    tell({tried: version});
+  });
+}
+
+async function point(version) {
   var pointer = await caches.open(pointerCache);
   await pointer.put(pointerKey, new Response(version));
 }

@@ -1,0 +1,32 @@
+# Runs a link of the page's program, the command after --, with NODE_PATH set when given, and fails
+# it when Asyncify warns that a name on the list of calls that never wait names no function of
+# the module: a toolchain that renamed or inlined it would leave the name standing for nothing.
+#   cmake -DNODE_PATH=/usr/share/nodejs -P web-link.cmake -- em++ ... -o korval.js
+set(command)
+set(after_dashes FALSE)
+math(EXPR last "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last})
+  if(after_dashes)
+    list(APPEND command "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} STREQUAL "--")
+    set(after_dashes TRUE)
+  endif()
+endforeach()
+if(DEFINED NODE_PATH)
+  set(ENV{NODE_PATH} "${NODE_PATH}")
+endif()
+execute_process(COMMAND ${command} RESULT_VARIABLE status ERROR_VARIABLE errors ECHO_ERROR_VARIABLE)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "The link ended with ${status}")
+endif()
+string(REGEX MATCHALL "Asyncify [a-z]+list contained a non-(existing function name|matching pattern): [^\n]*" unmatched "${errors}")
+if(unmatched)
+  # The program written is no program of this build: the next build is to link it again.
+  list(FIND command -o at)
+  math(EXPR at "${at} + 1")
+  list(GET command ${at} program)
+  string(REGEX REPLACE "\\.js$" ".wasm" module "${program}")
+  file(REMOVE "${program}" "${module}")
+  list(JOIN unmatched "\n  " unmatched)
+  message(FATAL_ERROR "A call listed as one that never waits names no function of the module:\n  ${unmatched}")
+endif()
