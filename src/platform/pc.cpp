@@ -50,7 +50,7 @@ std::uint32_t Pc::tickOfTheDay() { return clockTicksAt(machine_.secondsSinceMidn
 
 // The picture is shown when the program goes idle, as it then shows what it has drawn to the
 // end: a step half done (the cross taken off, not yet put back) is never a picture of its own.
-void Pc::poll() {
+bool Pc::poll() {
     workGoesOn_ = false;
     // A machine whose clock moves only while it waits spends the poll's own time there first.
     if (timing_.pollSeconds > 0) wait(machine_.steadySeconds() + timing_.pollSeconds, WaitKind::work);
@@ -62,10 +62,11 @@ void Pc::poll() {
             showIfDue(now);
             wait(now, WaitKind::work);
         }
-        return;
+    } else {
+        showIfDue(now);
+        wait(nextWakeUp(now), WaitKind::idle);
     }
-    showIfDue(now);
-    wait(nextWakeUp(now), WaitKind::idle);
+    return !quitRequested_;
 }
 
 void Pc::catchUp(bool afterWait) {
@@ -79,7 +80,6 @@ void Pc::catchUp(bool afterWait) {
     // Once told to quit, the machine is silent, so that the end does not wait on sound.
     quitDelivered_ = true;
     silenceTones();
-    endProgram(0);
 }
 
 bool Pc::answering() {
@@ -149,7 +149,7 @@ void Pc::silenceTones() {
     machine_.silence();
 }
 
-void Pc::spendTime(double seconds) {
+bool Pc::spendTime(double seconds) {
     // Work given one item after another (the loading) takes its total time: what drawing and
     // showing took beyond an item's time is taken off the items that follow.
     const double now = machine_.steadySeconds();
@@ -158,9 +158,10 @@ void Pc::spendTime(double seconds) {
     for (;;) {
         // A window closed during the work ends the program there.
         catchUp();
+        if (quitRequested_) return false;
         const double time = machine_.steadySeconds();
         showIfDue(time);
-        if (spentUntil_ - time <= timing_.shortestWaitSeconds) return;
+        if (spentUntil_ - time <= timing_.shortestWaitSeconds) return true;
         wait(std::min(spentUntil_, nextShowTime().value_or(spentUntil_)), WaitKind::work);
     }
 }

@@ -25,7 +25,7 @@ public:
 
     bool offersDisplayMode(DisplayMode mode) const override;
     void attachDisplay(const DisplaySurface& display) override;
-    void poll() override;
+    bool poll() override;
     std::string takeKey() override { return keyboard_.take(); }
     // The keys in the buffer, for a machine that reports them; looking changes nothing.
     std::size_t keysWaiting() const { return keyboard_.waiting(); }
@@ -33,7 +33,7 @@ public:
     std::size_t tonesWaiting() override;
     void queueTone(const Tone& tone) override;
     void silenceTones() override;
-    void spendTime(double seconds) override;
+    bool spendTime(double seconds) override;
     void ended(int status) override;
 
 private:
@@ -44,7 +44,7 @@ private:
     void quitRequested() override { quitRequested_ = true; }
 
     // Takes the machine's events (after a wait, or when the last look is a moment ago) and the key
-    // repeats that fell due; ends the program, once, when the machine was told to quit.
+    // repeats that fell due; silences the speaker, once, when the machine was told to quit.
     void catchUp(bool afterWait = false);
     // Whether the program is still answering something new: a key typed or taken, a clock tick,
     // a change of the picture, within its last few polls.
@@ -83,7 +83,7 @@ private:
     bool workGoesOn_ = false;  // no poll came since the program last spent time
 
     bool quitRequested_ = false;
-    bool quitDelivered_ = false;
+    bool quitDelivered_ = false;  // the speaker silenced for it
 };
 
 }  // namespace korval

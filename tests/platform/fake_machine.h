@@ -75,6 +75,9 @@ public:
         };
     }
 
+    // An adapter with no graphics: the program ends at its start.
+    bool withoutGraphics = false;
+
     // Looks at every picture as it is shown.
     std::function<void(const ScreenPicture&)> watchShows;
 
@@ -93,7 +96,9 @@ public:
         return wake == wakes_.end() ? std::nullopt : std::optional<double>(*wake);
     }
 
-    bool offersGraphics(DisplayMode mode) const override { return mode == DisplayMode::graphics720x348; }
+    bool offersGraphics(DisplayMode mode) const override {
+        return !withoutGraphics && mode == DisplayMode::graphics720x348;
+    }
     MachineTiming timing() const override { return timing_; }
     double steadySeconds() override {
         if (++readingsAtThisMoment_ > readingsWithoutWaiting) throw std::runtime_error("the program never waits");
@@ -128,6 +133,9 @@ public:
     }
     void sound(const Tone& tone) override { sounded_.push_back({now_, tone}); }
     void silence() override {}
+    void ended(int status, const ScreenPicture& /*picture*/) override { endings_.push_back(status); }
+    // The statuses the machine was told the program ended with.
+    const std::vector<int>& endedWith() const { return endings_; }
 
 private:
     static constexpr int tappedKey = 1000;
@@ -142,6 +150,7 @@ private:
     std::multimap<double, std::function<void(MachineEvents&)>> events_;
     std::vector<Shown> shown_;
     std::vector<Sounded> sounded_;
+    std::vector<int> endings_;
 };
 
 }  // namespace korval::testing

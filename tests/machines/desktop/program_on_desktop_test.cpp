@@ -105,16 +105,17 @@ public:
 
     bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
     void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
-    void poll() override {
-        pc_.poll();
+    bool poll() override {
+        const bool goesOn = pc_.poll();
         player_.play();
+        return goesOn;
     }
     std::string takeKey() override { return pc_.takeKey(); }
     std::uint32_t clockTicks() override { return pc_.clockTicks(); }
     std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
     void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
     void silenceTones() override { pc_.silenceTones(); }
-    void spendTime(double seconds) override { pc_.spendTime(seconds); }
+    bool spendTime(double seconds) override { return pc_.spendTime(seconds); }
     void ended(int status) override { pc_.ended(status); }
 
 private:

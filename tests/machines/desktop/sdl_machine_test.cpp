@@ -103,7 +103,7 @@ TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
     testing::pushKeyPress(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr);
     testing::pushKeyPress(SDLK_UP, SDL_SCANCODE_UP, nullptr);
     testing::pushKeyPress(SDLK_F11, SDL_SCANCODE_F11, nullptr);  // switches full screen, types nothing
-    platform.poll();
+    EXPECT_TRUE(platform.poll());
     EXPECT_EQ(platform.takeKey(), "9");
     EXPECT_EQ(platform.takeKey(), "\x1b");
     EXPECT_EQ(platform.takeKey(), std::string("\0\x48", 2));
@@ -155,11 +155,11 @@ TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
     platform.attachDisplay(display);
     constexpr int keys = 8;
     for (int i = 0; i < keys; ++i) testing::pushKeyPress(SDLK_RIGHT, SDL_SCANCODE_RIGHT, nullptr);
-    platform.poll();
+    EXPECT_TRUE(platform.poll());
     const std::uint32_t firstTick = platform.clockTicks();
     int read = 0;
     for (int i = 0; i < keys; ++i) {
-        platform.poll();
+        EXPECT_TRUE(platform.poll());
         read += platform.takeKey().empty() ? 0 : 1;
     }
     EXPECT_EQ(read, keys);
@@ -167,23 +167,18 @@ TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
     EXPECT_LE(platform.clockTicks() - firstTick, 1u);
 }
 
-TEST_F(DesktopPlatform, AClosedWindowEndsTheProgramOnceWithoutWaitingOnSound) {
+TEST_F(DesktopPlatform, AClosedWindowAsksTheProgramToEndWithoutWaitingOnSound) {
     SdlMachine machine(DesktopOptions{});
     Pc platform(machine);
     const DisplaySurface display = graphics();
     platform.attachDisplay(display);
     platform.queueTone(Tone{440, 32 * 100});
     pushQuit();
-    try {
-        platform.poll();
-        FAIL() << "no end";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_FALSE(platform.poll());
     EXPECT_EQ(platform.tonesWaiting(), 0u);
     platform.queueTone(Tone{440, 32 * 100});
     EXPECT_EQ(platform.tonesWaiting(), 0u);
-    EXPECT_NO_THROW(platform.poll());
+    EXPECT_FALSE(platform.poll());
 }
 
 TEST_F(DesktopPlatform, StopSignalsEndTheProgramAsAClosedWindow) {
@@ -195,11 +190,9 @@ TEST_F(DesktopPlatform, StopSignalsEndTheProgramAsAClosedWindow) {
         const DisplaySurface display = graphics();
         platform.attachDisplay(display);
         std::raise(stop);
-        EXPECT_THROW(
-            {
-                for (int i = 0; i < 100; ++i) platform.poll();
-            },
-            ProgramEnd);
+        bool goesOn = true;
+        for (int i = 0; i < 100 && goesOn; ++i) goesOn = platform.poll();
+        EXPECT_FALSE(goesOn);
     }
 }
 
@@ -213,9 +206,9 @@ TEST_F(DesktopPlatform, AnIgnoredHangUpStaysIgnored) {
         platform.attachDisplay(display);
         std::raise(SIGHUP);
         const double until = steadySeconds() + 0.3;
-        EXPECT_NO_THROW({
-            while (steadySeconds() < until) platform.poll();
-        });
+        bool goesOn = true;
+        while (steadySeconds() < until && goesOn) goesOn = platform.poll();
+        EXPECT_TRUE(goesOn);
     }
     std::signal(SIGHUP, SIG_DFL);
 }
@@ -248,7 +241,7 @@ TEST_F(DesktopPlatform, TonesSoundOutOnTheAudioDevice) {
     platform.queueTone(Tone{440, 32});
     EXPECT_EQ(platform.tonesWaiting(), 1u);
     const double start = steadySeconds();
-    while (platform.tonesWaiting() > 0 && steadySeconds() - start < 2.0) platform.poll();
+    while (platform.tonesWaiting() > 0 && steadySeconds() - start < 2.0) EXPECT_TRUE(platform.poll());
     EXPECT_EQ(platform.tonesWaiting(), 0u);
 }
 
@@ -261,7 +254,7 @@ TEST_F(DesktopPlatform, SpendsTheTimeItIsGiven) {
     for (int item = 0; item < 50; ++item) {
         display.pixels[static_cast<std::size_t>(item)] = 1;
         ++display.changes;
-        platform.spendTime(0.002);
+        EXPECT_TRUE(platform.spendTime(0.002));
     }
     EXPECT_GE(steadySeconds() - start, 0.1);
 }
@@ -275,7 +268,7 @@ TEST_F(DesktopPlatform, PrintsTheTextScreenAtTheEnd) {
     std::copy(message.begin(), message.end(), display.textCells[0].begin());
     std::copy(message.begin(), message.begin() + 9, display.textCells[2].begin() + 4);
     platform.attachDisplay(display);
-    platform.poll();
+    EXPECT_TRUE(platform.poll());
     ::testing::internal::CaptureStdout();
     platform.ended(1);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), message + "\n    Grafische\n");
