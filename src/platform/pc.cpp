@@ -75,6 +75,7 @@ void Pc::catchUp(bool afterWait) {
         machine_.takeEvents(*this);
         lastEventLook_ = now;
     }
+    if (held_) standStill();
     keyboard_.typeRepeats(now);
     if (!quitRequested_ || quitDelivered_) return;
     // Once told to quit, the machine is silent, so that the end does not wait on sound.
@@ -171,6 +172,41 @@ void Pc::ended(int status) {
     machine_.ended(status, painter_.paint(*display_, textFont_));
 }
 
-void Pc::keyPressed(int physicalKey, const std::string& key, double at) { keyboard_.press(physicalKey, key, at); }
+void Pc::keyPressed(int physicalKey, const std::string& key, double at) {
+    if (held_) {
+        held_ = false;
+        keyboard_.pressUntyped(physicalKey, key, at);
+        return;
+    }
+    keyboard_.press(physicalKey, key, at);
+}
+
+void Pc::keyTyped(const std::string& key) {
+    if (held_) {
+        held_ = false;
+        return;
+    }
+    keyboard_.type(key);
+}
+
+// Pause is a key pressed, so the key held before it repeats no more; Pause itself never repeats.
+void Pc::holdRequested() {
+    held_ = true;
+    keyboard_.releaseAll();
+}
+
+void Pc::standStill() {
+    machine_.holding(true);
+    while (held_ && !quitRequested_) {
+        const double now = machine_.steadySeconds();
+        showIfDue(now);
+        machine_.waitUntil(now + longestIdleSeconds, WaitKind::idle);
+        machine_.takeEvents(*this);
+    }
+    machine_.holding(false);
+    const double now = machine_.steadySeconds();
+    lastEventLook_ = now;
+    lastWaitEnd_ = now;
+}
 
 }  // namespace korval

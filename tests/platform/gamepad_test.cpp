@@ -148,6 +148,7 @@ protected:
     void keyTyped(const std::string&) override {}
     void keysLost() override {}
     void quitRequested() override {}
+    void holdRequested() override {}
 
     std::vector<std::string> typed(double until) {
         keyboard.typeRepeats(until);

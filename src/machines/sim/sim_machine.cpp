@@ -37,7 +37,12 @@ MachineTiming SimMachine::timing() const {
 }
 
 void SimMachine::takeEvents(MachineEvents& events) {
-    while (!typed_.empty()) {
+    for (std::size_t taken = 0;; ++taken) {
+        if (pauseAfter_ == taken) {
+            events.holdRequested();
+            pauseAfter_.reset();
+        }
+        if (typed_.empty()) return;
         events.keyTyped(typed_.front());
         typed_.pop_front();
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ public:
     // Types a key now, on its way to the PC's 15-key buffer; false when no place is left for it.
     // The PC takes it at its next look for events.
     bool type(const std::string& key);
+    // Presses Pause now: the PC holds the program from its next look until a key typed after this.
+    void pressPause() { pauseAfter_ = typed_.size(); }
     // Keys typed that the program has not read yet.
     std::size_t keysWaiting() const { return typed_.size() + pc_.keysWaiting(); }
 
@@ -95,6 +98,7 @@ private:
     double elapsedSeconds_ = 0;
     double clockJumpSeconds_ = 0;
     std::deque<std::string> typed_;  // keys on their way to the PC
+    std::optional<std::size_t> pauseAfter_;  // Pause pressed after this many of them
     ToneSchedule tones_;
     std::vector<QueuedTone> toneLog_;
     SimObserver* observer_ = nullptr;

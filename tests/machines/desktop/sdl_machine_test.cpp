@@ -110,6 +110,32 @@ TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
     EXPECT_EQ(platform.takeKey(), "");
 }
 
+// Types "1" and then "2", from SDL's timer thread, as the player's fingers would.
+Uint32 typeOneAndTwo(Uint32, void* typed) {
+    testing::pushKeyPress(SDLK_1, SDL_SCANCODE_1, "1");
+    testing::pushKeyPress(SDLK_2, SDL_SCANCODE_2, "2");
+    *static_cast<bool*>(typed) = true;
+    return 0;
+}
+
+// Pause holds the program inside its poll until the next key, which reaches no program; the keys
+// after it are typed as ever.
+TEST_F(DesktopPlatform, PauseHoldsThePollUntilTheNextKeyWhichTypesNothing) {
+    SdlMachine machine(DesktopOptions{.mute = true});
+    Pc platform(machine);
+    const DisplaySurface display = graphics();
+    platform.attachDisplay(display);
+    testing::pushKeyPress(SDLK_PAUSE, SDL_SCANCODE_PAUSE, nullptr);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    bool typed = false;
+    const SDL_TimerID typing = SDL_AddTimer(100, typeOneAndTwo, &typed);
+    EXPECT_TRUE(platform.poll());
+    SDL_RemoveTimer(typing);
+    EXPECT_TRUE(typed) << "the poll came back before the key that ends the hold";
+    EXPECT_EQ(platform.takeKey(), "2");
+    EXPECT_EQ(platform.takeKey(), "");
+}
+
 // The keys the machine hands over.
 class KeysTaken final : public MachineEvents {
 public:
@@ -118,6 +144,7 @@ public:
     void keyTyped(const std::string& key) override { keys.push_back(key); }
     void keysLost() override {}
     void quitRequested() override {}
+    void holdRequested() override {}
     std::vector<std::string> keys;
 };
 
