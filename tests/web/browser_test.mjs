@@ -5,7 +5,8 @@
 // phones, tablets and a desktop; page_delivery.mjs covers the server, the page's loading line and
 // its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
 // table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
-// against the budget; program_ends.mjs the program's ends and the runs that follow them.
+// against the budget; program_ends.mjs the program's ends and the runs that follow them;
+// page_holds.mjs a game held by a hidden page, the Pause key and the pause key on the screen.
 // Usage: node tests/web/browser_test.mjs [DIR]
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
@@ -20,6 +21,7 @@ import { deliverPage } from './page_delivery.mjs';
 import { keepOfflineCopy } from './offline_copy.mjs';
 import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
+import { holdGames } from './page_holds.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
 
@@ -353,7 +355,7 @@ const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
 for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage,
-  keepOfflineCopy, measureFirstVisit, endPrograms]) {
+  keepOfflineCopy, measureFirstVisit, endPrograms, holdGames]) {
   try {
     await suite(browser, url, pageDirectory);
   } catch {

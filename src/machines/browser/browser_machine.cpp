@@ -21,6 +21,8 @@ constexpr double frameSeconds = 1.0 / 60;
 constexpr double shortestTimerSeconds = 0.004;
 // Work longer than a frame makes the page stutter: then the page gets its turn.
 constexpr double workSliceSeconds = 0.016;
+// The browser's name for the Pause key, which holds the program and types nothing.
+constexpr std::string_view pauseKey = "Pause";
 
 // The page's choices, each first its default: the graphics adapter in the machine, and the
 // monitor's phosphor with the label the page shows for it. A machine without graphics is there
@@ -84,6 +86,10 @@ double BrowserMachine::steadySeconds() { return emscripten_get_now() / milliseco
 double BrowserMachine::secondsSinceMidnight() { return korval_web_seconds_since_midnight(); }
 
 KeyHandling BrowserMachine::keyDown(std::string_view browserKey, int physicalKey, bool browserRepeat) {
+    if (browserKey == pauseKey) {
+        if (!browserRepeat) hold();
+        return KeyHandling::typed;
+    }
     const auto key = keyForBrowserKey(browserKey);
     if (!key) return KeyHandling::none;
     if (browserRepeat) return KeyHandling::typed;
@@ -150,6 +156,8 @@ void BrowserMachine::sound(const Tone& tone) { korval_web_tone(tone.hz, tone.sec
 
 void BrowserMachine::silence() { korval_web_silence(); }
 
+void BrowserMachine::holding(bool held) { korval_web_held(held ? 1 : 0); }
+
 void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     show(picture);
     korval_web_program_ended(status);
@@ -167,6 +175,10 @@ void BrowserMachine::KeyEvents::keyReleased(int physicalKey) {
 
 void BrowserMachine::KeyEvents::keysLost() { events_.push_back({KeyEvent::Kind::lost, 0, {}, 0}); }
 
+void BrowserMachine::KeyEvents::quitRequested() { events_.push_back({KeyEvent::Kind::quit, 0, {}, 0}); }
+
+void BrowserMachine::KeyEvents::holdRequested() { events_.push_back({KeyEvent::Kind::hold, 0, {}, 0}); }
+
 void BrowserMachine::KeyEvents::handTo(MachineEvents& pc) const {
     for (const KeyEvent& event : events_) {
         switch (event.kind) {
@@ -178,6 +190,12 @@ void BrowserMachine::KeyEvents::handTo(MachineEvents& pc) const {
                 break;
             case KeyEvent::Kind::lost:
                 pc.keysLost();
+                break;
+            case KeyEvent::Kind::quit:
+                pc.quitRequested();
+                break;
+            case KeyEvent::Kind::hold:
+                pc.holdRequested();
                 break;
         }
     }

@@ -30,6 +30,10 @@ EMSCRIPTEN_KEEPALIVE void korval_web_keys_lost() { theMachine().keysLost(); }
 
 EMSCRIPTEN_KEEPALIVE void korval_web_clicked() { theMachine().clicked(); }
 
+EMSCRIPTEN_KEEPALIVE void korval_web_hold() { theMachine().hold(); }
+
+EMSCRIPTEN_KEEPALIVE void korval_web_quit() { theMachine().quit(); }
+
 EMSCRIPTEN_KEEPALIVE int korval_web_pad_button(int pad, int number, int pressed) {
     return static_cast<int>(theMachine().padButton(pad, number, pressed != 0));
 }

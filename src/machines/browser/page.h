@@ -31,6 +31,9 @@ void korval_web_silence();
 // player types or clicks. `waiting` tells the page that the program has nothing to do until then.
 void korval_web_sleep(double milliseconds, int waiting);
 
+// The PC holds the program until the next key (1), or no longer holds it (0).
+void korval_web_held(int held);
+
 void korval_web_program_started();
 // The program has ended with this exit status: 0 when the player ended it, another when it could
 // not go on.

@@ -196,5 +196,25 @@ TEST(ProgramOnDesktop, PlaysMenuLevelChoiceAndCrossWithAGamepadPluggedInAndOut) 
     EXPECT_EQ(status, 0);
 }
 
+// The end under way on an adapter without graphics, with a tone too long to wait out, when the
+// window is closed: the desktop silences the tone, and the end goes on to its own status.
+TEST(ProgramOnDesktop, AWindowClosedWhileTheEndSoundsOutEndsItWithItsOwnStatus) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlMachine machine(DesktopOptions{.graphics = std::nullopt});
+    Pc pc(machine);
+    constexpr std::uint32_t aDayOfTicks = 32 * 1573040;
+    pc.queueTone(Tone{440, aDayOfTicks});
+    // Nothing polls before the start-up finds no graphics: the first look, as the end sounds out
+    // its tone, finds the window closed.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(runProgram(pc), 1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pc.tonesWaiting(), 0u);
+}
+
 }  // namespace
 }  // namespace korval
