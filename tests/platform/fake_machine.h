@@ -63,6 +63,9 @@ public:
     void quitAt(double time) {
         events_.emplace(time, [](MachineEvents& pc) { pc.quitRequested(); });
     }
+    void pressPauseAt(double time) {
+        events_.emplace(time, [](MachineEvents& pc) { pc.holdRequested(); });
+    }
 
     // Wakes from every wait that long after its deadline or its event.
     void wakeLate(double seconds) {
@@ -134,6 +137,9 @@ public:
     void sound(const Tone& tone) override { sounded_.push_back({now_, tone}); }
     void silence() override {}
     void ended(int status, const ScreenPicture& /*picture*/) override { endings_.push_back(status); }
+    void holding(bool held) override { holdings_.push_back({now_, held}); }
+    // When the PC said it held the program, and when it let go.
+    const std::vector<std::pair<double, bool>>& holdings() const { return holdings_; }
     // The statuses the machine was told the program ended with.
     const std::vector<int>& endedWith() const { return endings_; }
 
@@ -151,6 +157,7 @@ private:
     std::vector<Shown> shown_;
     std::vector<Sounded> sounded_;
     std::vector<int> endings_;
+    std::vector<std::pair<double, bool>> holdings_;
 };
 
 }  // namespace korval::testing

@@ -168,6 +168,36 @@ TEST(Pc, CountsTheGamesSecondsNineteenTicksApart) {
     EXPECT_GE(onTheTick, counts.size() - 2);
 }
 
+// A hold stands the polls still from the Pause key to the next key and tells the machine at both
+// ends; that key goes into no buffer, but held down it repeats as any key does. Told to quit, the
+// PC lets go of the hold and the poll says so.
+TEST(Pc, AHoldStandsThePollsStillUntilTheNextKeyWhichRepeatsWhenHeld) {
+    constexpr int arrow = 7;
+    const std::string right = extendedKey(scanCode::right);
+    FakeMachine machine;
+    machine.pressPauseAt(1);
+    machine.pressAt(61, arrow, right);
+    machine.releaseAt(61 + Typematic::delaySeconds + 0.01, arrow);
+    Pc pc(machine);
+    while (machine.steadySeconds() < 1) ASSERT_TRUE(pc.poll());
+    ASSERT_TRUE(pc.poll());
+    EXPECT_EQ(machine.steadySeconds(), 61);
+    EXPECT_EQ(pc.takeKey(), "");
+    while (machine.steadySeconds() < 62) ASSERT_TRUE(pc.poll());
+    EXPECT_EQ(pc.takeKey(), right) << "the repeat of the key that ended the hold";
+    EXPECT_EQ(pc.takeKey(), "");
+    EXPECT_EQ(machine.holdings(), (std::vector<std::pair<double, bool>>{{1, true}, {61, false}}));
+
+    FakeMachine quitting;
+    quitting.pressPauseAt(1);
+    quitting.quitAt(30);
+    Pc quitPc(quitting);
+    while (quitPc.poll()) {
+    }
+    EXPECT_EQ(quitting.steadySeconds(), 30);
+    EXPECT_EQ(quitting.holdings(), (std::vector<std::pair<double, bool>>{{1, true}, {30, false}}));
+}
+
 // The session as the PC showed it, on a machine whose clock moves on only while the PC waits.
 class PcSession : public ::testing::Test, private ProgramWatcher {
 protected:
