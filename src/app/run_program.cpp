@@ -10,7 +10,7 @@ namespace korval {
 
 namespace {
 
-// The program from its start; it ends only by its run's end, never by coming back.
+// The program from its start; it ends only by its runtime's end, never by coming back.
 void play(void* played) {
     Program& program = *static_cast<Program*>(played);
     startGraphics(program);
