@@ -18,7 +18,8 @@ const usage = `usage: node bench/run.mjs [options] [-- korval's options]
   --seconds S   how long each idle program is measured (10)
   --short       follow the games left alone for 30 s, not to their end (no game length)
   --only WHAT   desktop, browser, idle (the desktop's idle cost alone), sim (the simulator's speed alone)
-                or delivery (what a visit of the page sends, and its start from the offline copy, alone)
+                or delivery (what a visit of the page sends, its start from the offline copy and a first
+                visit on a slow network, alone)
   --late-ms MS  how late the slow network answers the start from the offline copy (20000)
   --starts N    starts from the offline copy on each network (5)
   --build DIR   where the programs were built (build)
@@ -76,6 +77,10 @@ const browserIdleGoal = 2;
 // A first visit sends at most the browser test's budget; the page kept by the offline cache shows
 // its first picture this soon whatever the network does.
 const keptStartGoalMs = 3000;
+// A first visit on a slow network (a round trip this long, this many KB a second) starts the
+// program this soon.
+const slowNetwork = { latencyMs: 2000, kBps: 50 };
+const slowStartGoalMs = 7500;
 // A mean period this close to 19 ticks, with no gap a tick late, is on the tick.
 const periodToleranceTicks = 0.05;
 const shortGameMs = 30_000;
@@ -192,6 +197,8 @@ async function deliveryFigures(launched) {
   results.delivery = await delivery.visits(launched.browser, tools.web);
   progress(`delivery: ${options.starts} starts from the offline copy on each network`);
   results.keptStarts = await delivery.keptCopyStarts(launched.browser, tools.web, { lateMs: options.lateMs, runs: options.starts });
+  progress(`delivery: a first visit on a slow network (${slowNetwork.latencyMs} ms a round trip, ${slowNetwork.kBps} KB/s)`);
+  results.slowVisit = await delivery.slowFirstVisit(launched.browser, tools.web, slowNetwork);
 }
 
 async function withBrowser(body) {
@@ -311,6 +318,12 @@ function table() {
     const slow = others.map(text);
     add([`start from the offline copy → first picture, median (range) of ${floor.ms.length}, network answering`, text(floor).text,
       slow.map(({ text: t }) => t).join('; '), `≤ ${keptStartGoalMs} ms: ${met(slow.every(({ s }) => s.max <= keptStartGoalMs))}`]);
+  }
+  if (results.slowVisit) {
+    const { startMs, menuMs, limitMs, bytes } = results.slowVisit;
+    add([`first visit on a slow network (${slowNetwork.latencyMs} ms a round trip, ${slowNetwork.kBps} KB/s) → program started (main menu)`,
+      `two round trips and ${(bytes / bytesPerKB).toFixed(1)} KB: ${ms(limitMs)} ms`, `${ms(startMs)} ms (${ms(menuMs)} ms)`,
+      `≤ ${slowStartGoalMs} ms: ${met(startMs <= slowStartGoalMs)}`]);
   }
   if (results.simSpeed) {
     const speedText = (samples) => {

@@ -5,6 +5,8 @@
 include(GNUInstallDirs)
 
 set(korval_icon_sizes 32 48 64 128 192 256 512)
+# The page's installed app, on a system that cuts its icons to a shape of its own.
+set(korval_maskable_icon_sizes 512)
 set(korval_metainfo_id nl.korval.Korval)
 # Debian keeps games in /usr/games; an install of our own keeps them in the prefix's bin.
 set(korval_package_bindir games)
@@ -57,10 +59,13 @@ set(korval_icons)
 foreach(size IN LISTS korval_icon_sizes)
   list(APPEND korval_icons ${korval_icons_dir}/korval-${size}.png)
 endforeach()
+foreach(size IN LISTS korval_maskable_icon_sizes)
+  list(APPEND korval_icons ${korval_icons_dir}/korval-maskable-${size}.png)
+endforeach()
 add_custom_command(
   OUTPUT ${korval_icons}
   COMMAND ${CMAKE_COMMAND} -DSIM=$<TARGET_FILE:korval-sim> -DICON_TOOL=$<TARGET_FILE:korval-icon>
-          -DOUTPUT_DIR=${korval_icons_dir} "-DSIZES=${korval_icon_sizes}"
+          -DOUTPUT_DIR=${korval_icons_dir} "-DSIZES=${korval_icon_sizes}" "-DMASKABLE_SIZES=${korval_maskable_icon_sizes}"
           -P ${CMAKE_SOURCE_DIR}/packaging/draw-icons.cmake
   DEPENDS korval-sim korval-icon ${CMAKE_SOURCE_DIR}/packaging/draw-icons.cmake
   COMMENT "Drawing the icons from the title screen"

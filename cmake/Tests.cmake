@@ -32,6 +32,10 @@ list(FILTER korval_soak_sources INCLUDE REGEX "/tests/soak/")
 list(FILTER korval_soak_sources EXCLUDE REGEX "_test\\.cpp$")
 list(REMOVE_ITEM korval_test_sources ${korval_soak_sources})
 list(FILTER korval_soak_sources EXCLUDE REGEX "_main\\.cpp$")
+# korval whose own memory runs out after a given number of allocations (tests/out_of_memory).
+set(korval_out_of_memory_sources ${korval_test_sources})
+list(FILTER korval_out_of_memory_sources INCLUDE REGEX "/tests/out_of_memory/")
+list(REMOVE_ITEM korval_test_sources ${korval_out_of_memory_sources})
 
 # Under the sanitizers LeakSanitizer passes over what the system's libraries keep, and only that;
 # build.sanitize_own_leak shows that a leak of Korval's own still fails.
@@ -57,6 +61,10 @@ target_link_libraries(korval_soak PUBLIC korval_program korval_sim_machine PRIVA
 add_executable(korval-soak ${CMAKE_SOURCE_DIR}/tests/soak/soak_main.cpp)
 target_link_libraries(korval-soak PRIVATE korval_soak korval_warnings)
 
+add_executable(korval-out-of-memory ${CMAKE_SOURCE_DIR}/src/machines/desktop/desktop_main.cpp
+                                    ${korval_out_of_memory_sources})
+target_link_libraries(korval-out-of-memory PRIVATE korval_program korval_sdl_platform korval_warnings)
+
 korval_tests(korval_tests ${korval_test_sources})
 target_link_libraries(korval_tests PRIVATE korval_program korval_sim_machine korval_soak)
 korval_tests(korval_sdl_tests ${korval_desktop_test_sources})
@@ -65,7 +73,7 @@ target_link_libraries(korval_sdl_tests PRIVATE korval_sdl_platform korval_servic
 # The layering check, and the check of that check on small trees of its own.
 list(JOIN korval_layers " " korval_layer_words)
 # The test tools sit in tests/, above every layer.
-set(korval_test_tools soak)
+set(korval_test_tools soak out_of_memory)
 add_test(NAME build.layers
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/src "-DLAYERS=${korval_layer_words}"
                  -DSEPARATE=${korval_separate_layer} -DTOOLS_ROOT=${CMAKE_SOURCE_DIR}/tests "-DTOOLS=${korval_test_tools}"

@@ -1,14 +1,15 @@
 // How the page reaches the player, measured as the browser test measures it (tests/web/visits.mjs):
 // what a first and a later visit send with gzip and with brotli, beside the files' own compressed
-// bodies; korval.wasm's size; and how soon the page kept by the offline cache shows its first
-// picture on a network that answers late or never, beside one that answers at once.
+// bodies; korval.wasm's size; how soon the page kept by the offline cache shows its first picture
+// on a network that answers late or never, beside one that answers at once; and how soon a first
+// visit on a slow network starts the program, beside the limit that network sets.
 
 import { request } from 'node:http';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { servePage } from '../../src/machines/browser/serve.mjs';
 import { serveWithFaults } from '../../tests/web/fault_server.mjs';
-import { listFile, measureVisits, offlineWorker, versionOf, waitForKept, waitForMenu } from '../../tests/web/visits.mjs';
+import { bytesPerKB, listFile, measureVisits, offlineWorker, versionOf, waitForKept, waitForMenu } from '../../tests/web/visits.mjs';
 import { viewport } from './browser.mjs';
 
 export const encodings = ['gzip', 'br'];
@@ -111,5 +112,38 @@ export async function keptCopyStarts(browser, webDirectory, { lateMs, runs }) {
   } finally {
     await context.close();
     await server.close();
+  }
+}
+
+// The files a first visit needs before the program starts, in the order the page names them.
+const startFiles = ['', 'page.css', 'page.js', 'korval.js', 'korval.wasm'];
+
+// A first visit on a slow network (Chromium's emulation: `latencyMs` a round trip, `kBps` KB a
+// second each way), served with gzip: the milliseconds from the page's start to the program's
+// start and to its main menu, beside the limit the network sets: the page's round trip, then one
+// more for the files it names, all asked for at once, and every byte of them at that rate.
+export async function slowFirstVisit(browser, webDirectory, { latencyMs, kBps }) {
+  const encoding = 'gzip';
+  const { server, url } = await servePage(webDirectory, 0, { encodings: [encoding] });
+  const context = await browser.newContext({ viewport, serviceWorkers: 'block' });
+  try {
+    const bytes = (await Promise.all(startFiles.map((path) => bodyLength(url, path, encoding)))).reduce((sum, length) => sum + length, 0);
+    await context.addInitScript(() => {
+      window.addEventListener('korvalstarted', () => { window.korvalStartedAt = window.korvalStartedAt ?? performance.now(); });
+    });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    const bytesPerSecond = kBps * bytesPerKB;
+    await cdp.send('Network.emulateNetworkConditions',
+      { offline: false, latency: latencyMs, downloadThroughput: bytesPerSecond, uploadThroughput: bytesPerSecond });
+    await page.goto(url, { waitUntil: 'commit' });
+    await waitForMenu(page);
+    const menuMs = await page.evaluate(() => performance.now());
+    const startMs = await page.evaluate(() => window.korvalStartedAt);
+    return { startMs, menuMs, limitMs: 2 * latencyMs + (bytes / bytesPerSecond) * 1000, bytes };
+  } finally {
+    await context.close();
+    server.close();
   }
 }

@@ -1,12 +1,15 @@
 // korval-icon: draws the desktop icons from a picture of the title screen. The largest connected
 // figure on the screen is the country's outline; the icon is that country filled in the screen's
-// one colour, on a dark rounded tile, at the proportions the desktop shows.
+// one colour, on a dark rounded tile, at the proportions the desktop shows. A maskable icon, which
+// the system cuts to a shape of its own, is the whole square dark instead, with the country inside
+// the circle that every such shape keeps.
 //
-//   korval-icon FRAME.pbm OUTPUT.png SIZE
+//   korval-icon FRAME.pbm OUTPUT.png SIZE [maskable]
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -35,6 +38,12 @@ constexpr int samplesPerAxis = 8;
 // The tile's corner radius and the room around the country, as parts of the icon's size.
 constexpr double cornerRadiusPart = 0.16;
 constexpr double marginPart = 0.09;
+// A maskable icon's safe zone: the circle of this radius, as a part of the icon's size, about its
+// centre; the country keeps a little inside it.
+constexpr double safeRadiusPart = 0.4;
+constexpr double safeMarginPart = 0.02;
+
+enum class IconShape { tile, maskable };
 
 // The screen's colours are greys, so the icon is one too: half the bytes of colour, the same picture.
 constexpr std::uint8_t litGrey = 0xf2;
@@ -157,7 +166,8 @@ Mask filledCountry(const Mask& outline, int width, const Box& box) {
     return country;
 }
 
-bool insideRoundedTile(double x, double y, double size) {
+bool insideRoundedTile(double x, double y, double size, IconShape shape) {
+    if (shape == IconShape::maskable) return true;
     const double radius = size * cornerRadiusPart;
     const double cx = std::clamp(x, radius, size - radius);
     const double cy = std::clamp(y, radius, size - radius);
@@ -165,11 +175,19 @@ bool insideRoundedTile(double x, double y, double size) {
 }
 
 // The icon as rows of grey and alpha. A frame-buffer pixel is shown pixelAspect times as tall as it is wide.
-std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double pixelAspect, int size) {
+// The country's scale: on a tile its larger side fills the room inside the margin; on a maskable
+// icon its corners stay inside the safe circle.
+double countryScale(double shownWidth, double shownHeight, int size, IconShape shape) {
+    if (shape == IconShape::maskable) {
+        return 2 * size * (safeRadiusPart - safeMarginPart) / std::hypot(shownWidth, shownHeight);
+    }
+    return size * (1 - 2 * marginPart) / std::max(shownWidth, shownHeight);
+}
+
+std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double pixelAspect, int size, IconShape shape) {
     const double shownWidth = box.width();
     const double shownHeight = box.height() * pixelAspect;
-    const double room = size * (1 - 2 * marginPart);
-    const double scale = room / std::max(shownWidth, shownHeight);
+    const double scale = countryScale(shownWidth, shownHeight, size, shape);
     const double offsetX = (size - shownWidth * scale) / 2;
     const double offsetY = (size - shownHeight * scale) / 2;
     const auto inCountry = [&](double x, double y) {
@@ -189,7 +207,7 @@ std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double p
                 for (int sx = 0; sx < samplesPerAxis; ++sx) {
                     const double x = px + (sx + 0.5) / samplesPerAxis;
                     const double y = py + (sy + 0.5) / samplesPerAxis;
-                    if (!insideRoundedTile(x, y, size)) continue;
+                    if (!insideRoundedTile(x, y, size, shape)) continue;
                     ++covered;
                     litSamples += inCountry(x, y);
                 }
@@ -226,7 +244,7 @@ std::optional<int> sizeIn(std::string_view text) {
     return size;
 }
 
-int makeIcon(const std::string& framePath, const std::string& iconPath, int size) {
+int makeIcon(const std::string& framePath, const std::string& iconPath, int size, IconShape shape) {
     const auto frame = readPbm(framePath);
     if (!frame) {
         std::cerr << "korval-icon: " << framePath << " is not a binary PBM picture\n";
@@ -240,7 +258,8 @@ int makeIcon(const std::string& framePath, const std::string& iconPath, int size
     }
     const double pixelAspect =
         (static_cast<double>(shownHeight) / frame->height) / (static_cast<double>(shownWidth) / frame->width);
-    const std::string png = pngOf(drawIcon(filledCountry(outline, frame->width, box), box, pixelAspect, size), size);
+    const std::string png =
+        pngOf(drawIcon(filledCountry(outline, frame->width, box), box, pixelAspect, size, shape), size);
     std::ofstream out(iconPath, std::ios::binary | std::ios::trunc);
     out.write(png.data(), static_cast<std::streamsize>(png.size()));
     out.close();
@@ -257,10 +276,11 @@ int makeIcon(const std::string& framePath, const std::string& iconPath, int size
 
 int main(int argc, char** argv) {
     constexpr int argumentCount = 4;
-    const auto size = argc == argumentCount ? korval::sizeIn(argv[3]) : std::nullopt;
+    const bool maskable = argc == argumentCount + 1 && std::string_view(argv[argumentCount]) == "maskable";
+    const auto size = argc == argumentCount || maskable ? korval::sizeIn(argv[3]) : std::nullopt;
     if (!size) {
-        std::cerr << "usage: korval-icon FRAME.pbm OUTPUT.png SIZE (SIZE from 16 to 1024)\n";
+        std::cerr << "usage: korval-icon FRAME.pbm OUTPUT.png SIZE [maskable] (SIZE from 16 to 1024)\n";
         return korval::usageStatus;
     }
-    return korval::makeIcon(argv[1], argv[2], *size);
+    return korval::makeIcon(argv[1], argv[2], *size, maskable ? korval::IconShape::maskable : korval::IconShape::tile);
 }

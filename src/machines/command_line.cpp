@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ostream>
@@ -16,6 +17,7 @@ const char* const helpNames = "-h,--help";
 const char* const versionName = "--version";
 // What CLI11 records for a switch given without a value.
 const char* const switchGiven = "true";
+const char* const optionsEnd = "--";
 constexpr std::size_t columnGap = 2;
 constexpr const char* indent = "  ";
 constexpr const char* valueRule = "A value follows its option as the next argument or after an equals sign.";
@@ -37,11 +39,13 @@ std::string inQuotes(std::string_view text) {
     return shown + "'";
 }
 
-// The first argument that no option took: an option of no program here, or a stray word.
+// The first argument that no option took: an option of no program here, or a stray word. A "--"
+// only ends the options, so the word after it is the one named.
 std::string strayArgument(const std::vector<std::string>& stray) {
-    if (stray.empty()) return "an argument it cannot read";
-    const std::string& argument = stray.front();
-    if (argument.size() > 1 && argument.front() == '-' && argument != "--") {
+    const auto named = std::find_if(stray.begin(), stray.end(), [](const std::string& a) { return a != optionsEnd; });
+    if (named == stray.end()) return "an argument it cannot read";
+    const std::string& argument = *named;
+    if (argument.size() > 1 && argument.front() == '-' && std::find(stray.begin(), named, optionsEnd) == named) {
         return "unknown option " + inQuotes(argument.substr(0, argument.find('=')));
     }
     return "unexpected argument " + inQuotes(argument);
@@ -52,17 +56,24 @@ CommandLineReading wrong(std::string error) { return {CommandLineOutcome::wrong,
 // Writes an answer, and the reason on `errors` when it cannot be written.
 int print(const std::string& program, const std::string& what, const std::string& text, std::ostream& out,
           std::ostream& errors) {
+    return writeOut(program, what, text, out, errors) ? 0 : unwritableAnswerStatus;
+}
+
+}  // namespace
+
+void ignoreBrokenPipes() { std::signal(SIGPIPE, SIG_IGN); }
+
+bool writeOut(const std::string& program, const std::string& what, std::string_view text, std::ostream& out,
+              std::ostream& errors) {
     errno = 0;
     out << text << std::flush;
-    if (out) return 0;
+    if (out) return true;
     const int reason = errno;
     errors << program << ": cannot write " << what << " to standard output";
     if (reason != 0) errors << ": " << std::strerror(reason);
     errors << '\n';
-    return unwritableAnswerStatus;
+    return false;
 }
-
-}  // namespace
 
 CommandLine::CommandLine(std::string program, std::string usage, std::string about)
     : program_(std::move(program)), usage_(std::move(usage)), about_(std::move(about)) {}

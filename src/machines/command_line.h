@@ -20,8 +20,19 @@
 namespace korval {
 
 inline constexpr int wrongUsageStatus = 2;
-// The help or the version could not be written (standard output on a full disk, or closed).
+// The help or the version could not be written (standard output on a full disk, closed, or a
+// pipe whose reader has gone).
 inline constexpr int unwritableAnswerStatus = 7;
+
+// A reader that goes away (a pipe into head) would end the program on the spot with SIGPIPE, its
+// output lost without a word; with the signal ignored the write fails, and the program says so.
+void ignoreBrokenPipes();
+
+// Writes `text` on standard output (`out`) and flushes it; when it cannot be written, says so on
+// `errors` with the system's reason ("tool: cannot write the report to standard output: ...")
+// and returns false.
+bool writeOut(const std::string& program, const std::string& what, std::string_view text, std::ostream& out,
+              std::ostream& errors);
 
 // The value an option takes: how the help shows it ("N", "white|green|amber"), what it is in
 // words for the line that refuses another ("a whole number from 1 to 9"), and its reading,

@@ -105,24 +105,24 @@ void PadKeys::setButton(PadButton button, bool down, double at, MachineEvents& e
     if (down) {
         events.keyPressed(buttonKey(button), keyForPadButton(button), at);
     } else {
-        events.keyReleased(buttonKey(button));
+        events.keyReleased(buttonKey(button), at);
     }
 }
 
 void PadKeys::setStick(double x, double y, double at, MachineEvents& events) {
     const std::optional<PadButton> direction = stickDirection(stick_, x, y);
     if (direction == stick_) return;
-    if (stick_) events.keyReleased(stickKey(*stick_));
+    if (stick_) events.keyReleased(stickKey(*stick_), at);
     stick_ = direction;
     if (direction) events.keyPressed(stickKey(*direction), keyForPadButton(*direction), at);
 }
 
-void PadKeys::letGo(MachineEvents& events) {
+void PadKeys::letGo(double at, MachineEvents& events) {
     for (const NamedButton& named : namedButtons()) {
-        if (held_[index(named.button)]) events.keyReleased(buttonKey(named.button));
+        if (held_[index(named.button)]) events.keyReleased(buttonKey(named.button), at);
     }
     held_.fill(false);
-    if (stick_) events.keyReleased(stickKey(*stick_));
+    if (stick_) events.keyReleased(stickKey(*stick_), at);
     stick_.reset();
 }
 

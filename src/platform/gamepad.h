@@ -51,7 +51,7 @@ public:
     // The left stick's axes, as for stickDirection.
     void setStick(double x, double y, double at, MachineEvents& events);
     // The pad was pulled out, or the machine lost the keyboard: nothing of it is held any more.
-    void letGo(MachineEvents& events);
+    void letGo(double at, MachineEvents& events);
 
     // The physical key that a button, or a direction of the stick, presses.
     int buttonKey(PadButton button) const;

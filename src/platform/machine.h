@@ -16,9 +16,10 @@ namespace korval {
 class MachineEvents {
 public:
     // `physicalKey` names the key on the machine's keyboard (any number unique to it), `key` is
-    // what it types on the PC, `at` when it went down (steady seconds).
+    // what it types on the PC, `at` when it went down or came up (steady seconds): the repeats of
+    // a held key that fell due before then are typed first, however late the PC takes the event.
     virtual void keyPressed(int physicalKey, const std::string& key, double at) = 0;
-    virtual void keyReleased(int physicalKey) = 0;
+    virtual void keyReleased(int physicalKey, double at) = 0;
     // A key typed with no key held (a character from an input method).
     virtual void keyTyped(const std::string& key) = 0;
     // The machine lost the keyboard: the releases of the keys held now will not come.
@@ -72,6 +73,9 @@ public:
     // Sounds a tone once the tones given before it have ended.
     virtual void sound(const Tone& tone) = 0;
     virtual void silence() = 0;
+    // Sounds a beep at once over the tones, which keep their time: the PC keyboard handler's own,
+    // at a key that finds the buffer full.
+    virtual void beep(const Tone& tone) = 0;
 
     // The PC holds the program (true) until the next key, or no longer holds it: a machine may say
     // so beside the picture, never in it.

@@ -77,6 +77,8 @@ void Pc::catchUp(bool afterWait) {
     }
     if (held_) standStill();
     keyboard_.typeRepeats(now);
+    // Keys dropped at one look sound as one beep, as beeps at one moment would.
+    if (keyboard_.keysDroppedSinceLastLook()) machine_.beep(PcKeyboard::fullBufferBeep);
     if (!quitRequested_ || quitDelivered_) return;
     // Once told to quit, the machine is silent, so that the end does not wait on sound.
     quitDelivered_ = true;

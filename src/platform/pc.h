@@ -41,7 +41,7 @@ public:
 
 private:
     void keyPressed(int physicalKey, const std::string& key, double at) override;
-    void keyReleased(int physicalKey) override { keyboard_.release(physicalKey); }
+    void keyReleased(int physicalKey, double at) override { keyboard_.release(physicalKey, at); }
     void keyTyped(const std::string& key) override;
     void keysLost() override { keyboard_.releaseAll(); }
     void quitRequested() override { quitRequested_ = true; }

@@ -3,8 +3,14 @@
 namespace korval {
 
 void PcKeyboard::press(int physicalKey, const std::string& key, double now) {
+    typeRepeats(now);
     type(key);
     typematic_.press(physicalKey, key, now);
+}
+
+void PcKeyboard::release(int physicalKey, double now) {
+    typeRepeats(now);
+    typematic_.release(physicalKey);
 }
 
 void PcKeyboard::typeRepeats(double now) {
@@ -23,8 +29,17 @@ bool PcKeyboard::keysMovedSinceLastLook() {
     return moved;
 }
 
+bool PcKeyboard::keysDroppedSinceLastLook() {
+    const bool dropped = keysDropped_;
+    keysDropped_ = false;
+    return dropped;
+}
+
 void PcKeyboard::type(const std::string& key) {
-    buffer_.push(key);
+    if (!buffer_.push(key)) {
+        keysDropped_ = true;
+        return;
+    }
     keysMoved_ = true;
 }
 

@@ -23,6 +23,16 @@ double squareWave(double phase, double step) {
     const double level = phase < 0.5 ? 1.0 : -1.0;
     return level + stepCorrection(phase, step) - stepCorrection(half, step);
 }
+
+// One sample of a square wave at `hz`, its phase moved on by the sample.
+float nextSample(int hz, int sampleRate, double& phase) {
+    const double step = static_cast<double>(hz) / sampleRate;
+    // Above half the sample rate nothing audible is left once aliasing is taken out.
+    const float sample = step < 0.5 ? speakerLoudness * static_cast<float>(squareWave(phase, step)) : 0.0f;
+    phase += step;
+    phase -= std::floor(phase);
+    return sample;
+}
 }  // namespace
 
 bool SpeakerSynth::queue(const Tone& tone) {
@@ -41,6 +51,12 @@ void SpeakerSynth::silence() {
     first_ = 0;
 }
 
+void SpeakerSynth::beep(const Tone& tone) {
+    beep_ = tone;
+    samplesIntoBeep_ = 0;
+    beepPhase_ = 0;
+}
+
 void SpeakerSynth::finishSounding() {
     first_ = (first_ + 1) % places;
     --count_;
@@ -54,16 +70,16 @@ void SpeakerSynth::fill(int sampleRate, std::span<float> samples) {
             samplesIntoTone_ -= sounding().seconds() * sampleRate;
             finishSounding();
         }
-        if (count_ == 0) {
-            sample = 0.0f;
-            continue;
+        sample = 0.0f;
+        if (count_ > 0) {
+            sample = nextSample(sounding().hz, sampleRate, phase_);
+            samplesIntoTone_ += 1.0;
         }
-        const double step = static_cast<double>(sounding().hz) / sampleRate;
-        // Above half the sample rate nothing audible is left once aliasing is taken out.
-        sample = step < 0.5 ? speakerLoudness * static_cast<float>(squareWave(phase_, step)) : 0.0f;
-        phase_ += step;
-        phase_ -= std::floor(phase_);
-        samplesIntoTone_ += 1.0;
+        // The one speaker sounds the beep alone while it lasts.
+        if (samplesIntoBeep_ < beep_.seconds() * sampleRate) {
+            sample = nextSample(beep_.hz, sampleRate, beepPhase_);
+            samplesIntoBeep_ += 1.0;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The PC speaker as sound samples: a square wave at each tone's frequency, band-limited so that
-// high tones do not alias, each tone exactly its length and the next one right after it. Plain
-// C++ so that any audio output (or a test) can call it; the caller keeps it under its audio lock.
+// high tones do not alias, each tone exactly its length and the next one right after it, and the
+// keyboard's beep in their place while it lasts. Plain C++ so that any audio output (or a test)
+// can call it; the caller keeps it under its audio lock.
 
 #include <array>
 #include <cstddef>
@@ -24,6 +25,8 @@ public:
     // False when all places are taken and the tone was not queued.
     bool queue(const Tone& tone);
     void silence();
+    // Sounds `tone` at once in place of the queue's, whose tones go on in time beneath it.
+    void beep(const Tone& tone);
     // Tones not finished, the sounding one included.
     std::size_t waiting() const { return count_; }
 
@@ -40,6 +43,9 @@ private:
     std::size_t count_ = 0;
     double samplesIntoTone_ = 0;  // of the sounding tone
     double phase_ = 0;  // of the square wave, 0 to 1, high in the first half
+    Tone beep_{};
+    double samplesIntoBeep_ = 0;
+    double beepPhase_ = 0;
 };
 
 }  // namespace korval

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "machines/sim/sim_machine.h"
-#include "platform/fake_machine.h"
 #include "platform/pc.h"
 #include "state/program.h"
 
@@ -97,10 +96,9 @@ TEST(RunProgram, AMachineToldToQuitEndsTheProgramWithStatusZero) {
 // is told to quit: the PC silences the tone, the second end returns to the wait, and the first
 // end goes on to tell the machine, once, with its own status.
 TEST(RunProgram, QuittingWhileTheTonesSoundOutStopsTheWaitAndTheEndGoesOn) {
-    testing::FakeMachine machine;
-    machine.withoutGraphics = true;
-    machine.quitAt(1);
-    Pc pc(machine);
+    SimMachine machine(SimSettings{.graphicsModes = {}});
+    machine.quit(1);
+    Pc& pc = machine.pc();
     pc.queueTone(Tone{440, 32 * 91});
     EXPECT_EQ(runProgram(pc), 1);
     EXPECT_EQ(machine.endedWith(), std::vector<int>{1});

@@ -390,6 +390,27 @@ TEST_P(Game, AnArrowRepeatedWithinFourTicksMovesFiveUnits) {
     }
 }
 
+// An arrow held down steps once as it goes down, once more at the keyboard's first repeat half a
+// second later, and five units at every repeat after that, each within four ticks of the last.
+TEST_P(Game, AHeldArrowStepsOnceThenFiveUnitsAtEveryQuickRepeat) {
+    struct Case {
+        double seconds;
+        int movedX;
+    };
+    const Case cases[] = {{0.3, 1}, {0.502, 1 + 1}, {0.6, 1 + 1 + 5}, {1.0, 1 + 1 + 5 * 5}, {2.0, 1 + 1 + 5 * 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        GameSim sim(mode(), 1);
+        const double pressed = sim.now() + 1.0;
+        sim.machine.hold(rightKey, pressed, c.seconds);
+        sim.after(1.0 + c.seconds + 1.0, [&] { sim.type(escKey); });
+        playGame(sim.program);
+        EXPECT_EQ(sim.state().cursorX - startX, c.movedX);
+        EXPECT_EQ(sim.state().cursorY, startY);
+        EXPECT_EQ(sim.countTones(400), 0);
+    }
+}
+
 TEST_P(Game, ACursorBesideTheTownFindsItOnlyWithinTheRectangle) {
     struct Case {
         const char* name;

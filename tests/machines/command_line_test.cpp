@@ -81,6 +81,9 @@ TEST(CommandLine, NamesWhatItCannotRead) {
         {{"3"}, "unexpected argument '3'"},
         {{"-"}, "unexpected argument '-'"},
         {{"--quiet", "now"}, "unexpected argument 'now'"},
+        // After "--" every word is an argument, and the word is named rather than the "--".
+        {{"--", "--help"}, "unexpected argument '--help'"},
+        {{"--quiet", "--", "now"}, "unexpected argument 'now'"},
         {{"--level"}, "option '--level' needs a value"},
         {{"--level="}, "option '--level' needs a value"},
         {{"--level", "--quiet"}, "option '--level' needs a value"},

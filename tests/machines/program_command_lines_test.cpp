@@ -2,6 +2,7 @@
 // would start it from a shell.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/built_programs.h"
@@ -91,6 +92,55 @@ TEST(ProgramCommandLines, EveryProgramKeepsTheSameRules) {
         }
         EXPECT_EQ(ending.errors, c.errors);
     }
+}
+
+// What a program writes on standard output and cannot (a full disk, output closed, a pipe whose
+// reader has gone) is said on standard error with the reason, and ends it with a status of its own.
+TEST(ProgramCommandLines, EveryProgramSaysWhenItsOutputIsLost) {
+    struct Case {
+        const char* program;
+        std::string arguments;
+        std::string input;
+        Redirection redirection;
+        int status;
+        std::string errors;
+    };
+    const std::string fullDisk = " to standard output: No space left on device\n";
+    const std::string closed = " to standard output: Bad file descriptor\n";
+    const std::string readerGone = " to standard output: Broken pipe\n";
+    const Redirection full{"", "/dev/full"};
+    const Redirection gone{"", "", Redirection::Output::readerGone};
+    const Redirection none{"", "", Redirection::Output::closed};
+    constexpr int lostReport = 3;
+    const Case cases[] = {
+        {"korval-soak", "--games 3", "", full, lostReport, "korval-soak: cannot write the report" + fullDisk},
+        {"korval-soak", "--games 3", "", none, lostReport, "korval-soak: cannot write the report" + closed},
+        {"korval-soak", "--games 3", "", gone, lostReport, "korval-soak: cannot write the report" + readerGone},
+        {"korval-sim", "", "state\n", gone, lostReport, "korval-sim: cannot write a reply" + readerGone},
+        // The text screen a program without a graphics mode leaves.
+        {"korval", "--screen none --mute", "", full, unwritableAnswer,
+         "korval: cannot write the text screen" + fullDisk},
+        {"korval", "--screen none --mute", "", gone, unwritableAnswer,
+         "korval: cannot write the text screen" + readerGone},
+    };
+    // korval's window, in memory.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.arguments + " (" +
+                     std::to_string(static_cast<int>(c.redirection.kind)) + ")");
+        const ProgramRun ending = runBuiltProgram(c.program, c.arguments, c.input, c.redirection);
+        EXPECT_EQ(ending.status, c.status);
+        EXPECT_EQ(ending.errors, c.errors);
+    }
+    for (const char* program : {"korval", "korval-sim", "korval-soak"}) {
+        for (const char* answer : {"help", "version"}) {
+            SCOPED_TRACE(std::string(program) + " --" + answer + " | gone");
+            const ProgramRun ending = runBuiltProgram(program, std::string("--") + answer, "", gone);
+            EXPECT_EQ(ending.status, unwritableAnswer);
+            EXPECT_EQ(ending.errors, std::string(program) + ": cannot write the " + answer + readerGone);
+        }
+    }
+    unsetenv("SDL_VIDEODRIVER");
 }
 
 TEST(ProgramCommandLines, TheShortHelpIsTheHelp) {

@@ -141,9 +141,9 @@ protected:
         events.push_back({true, physicalKey, key});
         keyboard.press(physicalKey, key, at);
     }
-    void keyReleased(int physicalKey) override {
+    void keyReleased(int physicalKey, double at) override {
         events.push_back({false, physicalKey, {}});
-        keyboard.release(physicalKey);
+        keyboard.release(physicalKey, at);
     }
     void keyTyped(const std::string&) override {}
     void keysLost() override {}
@@ -207,7 +207,7 @@ TEST_F(PadEvents, GamepadLetGoReleasesEverythingHeld) {
     pad.setButton(PadButton::down, true, 1.0, *this);
     pad.setStick(-1, 0, 1.0, *this);
     events.clear();
-    pad.letGo(*this);
+    pad.letGo(1.0, *this);
     const std::set<int> released = {pad.buttonKey(PadButton::start), pad.buttonKey(PadButton::down),
                                     pad.stickKey(PadButton::left)};
     std::set<int> got;

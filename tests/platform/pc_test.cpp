@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
-#include <map>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +12,6 @@
 
 #include "app/run_program.h"
 #include "machines/sim/sim_machine.h"
-#include "platform/fake_machine.h"
 #include "platform/pc_keys.h"
 #include "platform/typematic.h"
 #include "state/program.h"
@@ -20,15 +19,30 @@
 namespace korval {
 namespace {
 
-using testing::FakeMachine;
-
 const std::string rightKey = extendedKey(scanCode::right);
 const std::string upKey = extendedKey(scanCode::up);
 const std::string f1Key = extendedKey(scanCode::f1);
-constexpr int rightArrow = 77;  // the physical keys the fake machine's player holds
+constexpr int rightArrow = 77;
 constexpr std::uint32_t ticksPerCount = 19;
 constexpr int secondHz = 100;
 constexpr double helpTicks = 5 * 6;  // the help blinks five times, six ticks each
+// A session still going after this long has lost its way: the machine is told to quit then.
+constexpr double longestSessionSeconds = 3600;
+
+// What a desktop and a browser allow.
+MachineTiming desktopTiming() { return MachineTiming{}; }
+MachineTiming browserTiming() {
+    MachineTiming timing;
+    timing.shortestWaitSeconds = 0.004;
+    timing.longestWorkSeconds = 0.016;
+    return timing;
+}
+
+// A machine whose clock moves on only while the PC waits, so the program's own work takes no
+// time at all, or by the given quantum at every poll.
+SimSettings machineWith(MachineTiming pacing, SimLateness lateness = {}, std::int64_t pollMicroseconds = 0) {
+    return SimSettings{.pollMicroseconds = pollMicroseconds, .pacing = pacing, .lateness = lateness};
+}
 
 // A whole session at fixed times from the start: level 1, a few steps, a held arrow, the help,
 // then the game left alone to its time's up, a key, and "9".
@@ -58,6 +72,12 @@ std::vector<double> holdTypes(const Hold& hold) {
     return times;
 }
 
+void playSession(SimMachine& machine) {
+    for (const Tap& tap : sessionTaps) machine.hold(tap.key, tap.time, 0);
+    machine.hold(sessionHold.key, sessionHold.from, sessionHold.to - sessionHold.from);
+    machine.quit(longestSessionSeconds);
+}
+
 // A tone as the program queued it: on which clock tick, how high, how long.
 struct ToneOnTick {
     std::uint32_t tick;
@@ -70,56 +90,69 @@ void PrintTo(const ToneOnTick& tone, std::ostream* out) {
     *out << "{tick " << tone.tick << ", " << tone.hz << " Hz, " << tone.length << "}";
 }
 
-// The session on the simulated machine, typed at the times of the fake machine's player, the held
-// key's repeats included.
-class TypingObserver final : public SimObserver {
-public:
-    explicit TypingObserver(SimMachine& machine) : machine_(machine) {
-        for (const Tap& tap : sessionTaps) due_.emplace(tap.time, tap.key);
-        for (const double time : holdTypes(sessionHold)) due_.emplace(time, sessionHold.key);
-    }
-    void timePassed() override {
-        while (!due_.empty() && due_.begin()->first <= machine_.elapsedSeconds()) {
-            machine_.type(due_.begin()->second);
-            due_.erase(due_.begin());
-        }
-    }
-    double nextStop() const override {
-        return due_.empty() ? std::numeric_limits<double>::infinity() : due_.begin()->first;
-    }
-
-private:
-    SimMachine& machine_;
-    std::multimap<double, std::string> due_;
-};
-
-std::vector<ToneOnTick> sessionOnTheSimulatedMachine(std::int64_t pollMicroseconds = 100) {
-    SimMachine machine(SimSettings{.pollMicroseconds = pollMicroseconds});
-    TypingObserver typist(machine);
-    machine.setObserver(&typist);
-    EXPECT_EQ(runProgram(machine.pc()), 0);
-    machine.setObserver(nullptr);
+std::vector<ToneOnTick> tonesOf(const SimMachine& machine) {
     std::vector<ToneOnTick> tones;
     for (const QueuedTone& tone : machine.toneLog()) {
         tones.push_back(
-            {clockTicksAt(36000.0 + tone.time), tone.hz, static_cast<std::uint32_t>(tone.ticks * Tone::partsPerTick)});
+            {machine.tickAt(tone.time), tone.hz, static_cast<std::uint32_t>(tone.ticks * Tone::partsPerTick)});
     }
     return tones;
 }
 
-void playSession(FakeMachine& machine) {
-    for (const Tap& tap : sessionTaps) machine.tapAt(tap.time, tap.key);
-    machine.pressAt(sessionHold.from, rightArrow, sessionHold.key);
-    machine.releaseAt(sessionHold.to, rightArrow);
+// The session played on a machine, with the tones it sounded.
+std::vector<ToneOnTick> sessionOn(const SimSettings& settings) {
+    SimMachine machine(settings);
+    playSession(machine);
+    EXPECT_EQ(runProgram(machine.pc()), 0);
+    EXPECT_LT(machine.elapsedSeconds(), longestSessionSeconds);
+    return tonesOf(machine);
 }
 
-std::vector<ToneOnTick> tonesOf(const FakeMachine& machine) {
-    std::vector<ToneOnTick> tones;
-    for (const auto& sounded : machine.sounded()) {
-        tones.push_back({machine.tickAt(sounded.time), sounded.tone.hz, sounded.tone.lengthIn32ndsOfATick});
+// What the machine showed, and when it waited and woke.
+class MachineLog final : public SimObserver {
+public:
+    struct Shown {
+        double time;
+        std::vector<std::uint8_t> lit;
+        TextCells cells;
+    };
+
+    explicit MachineLog(SimMachine& machine) : machine_(machine) { machine_.setObserver(this); }
+    ~MachineLog() override { machine_.setObserver(nullptr); }
+    MachineLog(const MachineLog&) = delete;
+    MachineLog& operator=(const MachineLog&) = delete;
+
+    void pictureShown(const ScreenPicture& picture) override {
+        const std::size_t size = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+        shown.push_back(
+            {machine_.elapsedSeconds(), std::vector<std::uint8_t>(picture.lit, picture.lit + size), *picture.cells});
+        if (watchShows) watchShows(picture);
     }
-    return tones;
-}
+    void waited(double from) override {
+        waitStarts_.push_back(from);
+        if (machine_.elapsedSeconds() > from) wakes_.push_back(machine_.elapsedSeconds());
+    }
+
+    // The waits that began from `from` to before `to`.
+    long waitsBetween(double from, double to) const {
+        return std::count_if(waitStarts_.begin(), waitStarts_.end(),
+                             [&](double start) { return start >= from && start < to; });
+    }
+    // The first time the machine woke from a wait at or after `time`.
+    std::optional<double> firstWakeFrom(double time) const {
+        const auto wake = std::lower_bound(wakes_.begin(), wakes_.end(), time);
+        return wake == wakes_.end() ? std::nullopt : std::optional<double>(*wake);
+    }
+
+    std::vector<Shown> shown;
+    // Looks at every picture as it is shown.
+    std::function<void(const ScreenPicture&)> watchShows;
+
+private:
+    SimMachine& machine_;
+    std::vector<double> waitStarts_;
+    std::vector<double> wakes_;
+};
 
 // The ticks of the counted seconds' tones.
 std::vector<std::uint32_t> countedSecondTicks(const std::vector<ToneOnTick>& tones) {
@@ -132,32 +165,20 @@ std::vector<std::uint32_t> countedSecondTicks(const std::vector<ToneOnTick>& ton
 
 // The program on the one PC sees every clock tick whatever the machine: the loading, the counted
 // seconds, the waits, the quick steps of a held key, the help's blinks and the tones fall on the
-// same ticks on a desktop, in a browser with its coarse timers, and on the simulated machine,
-// whose every poll takes its quantum (up to the soak's longest, 5 ms).
+// same ticks on a desktop, in a browser with its coarse timers, and on the simulated machine as
+// korval-sim runs it, whose every poll takes its quantum (up to the soak's longest, 5 ms).
 TEST(Pc, PlaysASessionOnTheSameTicksOnEveryMachine) {
-    FakeMachine desktop;
-    playSession(desktop);
-    Pc desktopPc(desktop);
-    EXPECT_EQ(runProgram(desktopPc), 0);
-    const std::vector<ToneOnTick> onTheDesktop = tonesOf(desktop);
+    const std::vector<ToneOnTick> onTheDesktop = sessionOn(machineWith(desktopTiming()));
     ASSERT_GT(onTheDesktop.size(), 150u);
-    FakeMachine browser(testing::browserTiming());
-    playSession(browser);
-    Pc browserPc(browser);
-    EXPECT_EQ(runProgram(browserPc), 0);
-    EXPECT_EQ(tonesOf(browser), onTheDesktop) << "browser";
+    EXPECT_EQ(sessionOn(machineWith(browserTiming())), onTheDesktop) << "browser";
     for (const std::int64_t pollMicroseconds : {100, 1000, 5000}) {
-        EXPECT_EQ(sessionOnTheSimulatedMachine(pollMicroseconds), onTheDesktop)
+        EXPECT_EQ(sessionOn(SimSettings{.pollMicroseconds = pollMicroseconds}), onTheDesktop)
             << "simulated, " << pollMicroseconds << " us a poll";
     }
 }
 
 TEST(Pc, CountsTheGamesSecondsNineteenTicksApart) {
-    FakeMachine machine;
-    playSession(machine);
-    Pc pc(machine);
-    runProgram(pc);
-    const std::vector<std::uint32_t> counts = countedSecondTicks(tonesOf(machine));
+    const std::vector<std::uint32_t> counts = countedSecondTicks(sessionOn(machineWith(desktopTiming())));
     ASSERT_EQ(counts.size(), 151u);
     // The help's blinks hold the counting up once; every other second is counted on its tick.
     std::size_t onTheTick = 0;
@@ -172,27 +193,23 @@ TEST(Pc, CountsTheGamesSecondsNineteenTicksApart) {
 // ends; that key goes into no buffer, but held down it repeats as any key does. Told to quit, the
 // PC lets go of the hold and the poll says so.
 TEST(Pc, AHoldStandsThePollsStillUntilTheNextKeyWhichRepeatsWhenHeld) {
-    constexpr int arrow = 7;
-    const std::string right = extendedKey(scanCode::right);
-    FakeMachine machine;
-    machine.pressPauseAt(1);
-    machine.pressAt(61, arrow, right);
-    machine.releaseAt(61 + Typematic::delaySeconds + 0.01, arrow);
-    Pc pc(machine);
+    SimMachine machine(machineWith(desktopTiming()));
+    machine.pressPause(1);
+    machine.hold(rightKey, 61, Typematic::delaySeconds + 0.01);
+    Pc& pc = machine.pc();
     while (machine.steadySeconds() < 1) ASSERT_TRUE(pc.poll());
     ASSERT_TRUE(pc.poll());
     EXPECT_EQ(machine.steadySeconds(), 61);
     EXPECT_EQ(pc.takeKey(), "");
     while (machine.steadySeconds() < 62) ASSERT_TRUE(pc.poll());
-    EXPECT_EQ(pc.takeKey(), right) << "the repeat of the key that ended the hold";
+    EXPECT_EQ(pc.takeKey(), rightKey) << "the repeat of the key that ended the hold";
     EXPECT_EQ(pc.takeKey(), "");
     EXPECT_EQ(machine.holdings(), (std::vector<std::pair<double, bool>>{{1, true}, {61, false}}));
 
-    FakeMachine quitting;
-    quitting.pressPauseAt(1);
-    quitting.quitAt(30);
-    Pc quitPc(quitting);
-    while (quitPc.poll()) {
+    SimMachine quitting(machineWith(desktopTiming()));
+    quitting.pressPause(1);
+    quitting.quit(30);
+    while (quitting.pc().poll()) {
     }
     EXPECT_EQ(quitting.steadySeconds(), 30);
     EXPECT_EQ(quitting.holdings(), (std::vector<std::pair<double, bool>>{{1, true}, {30, false}}));
@@ -203,35 +220,35 @@ class PcSession : public ::testing::Test, private ProgramWatcher {
 protected:
     void SetUp() override {
         playSession(machine);
-        machine.watchShows = [this](const ScreenPicture& picture) {
+        log.watchShows = [this](const ScreenPicture& picture) {
             if (program_ != nullptr) lookAtTheCross(picture, *program_);
         };
-        EXPECT_EQ(runProgram(pc, this), 0);
+        EXPECT_EQ(runProgram(machine.pc(), this), 0);
     }
 
     // The first picture shown at or after a time.
-    const FakeMachine::Shown* firstShownFrom(double time) const {
-        for (const auto& shown : machine.shown()) {
+    const MachineLog::Shown* firstShownFrom(double time) const {
+        for (const auto& shown : log.shown) {
             if (shown.time >= time) return &shown;
         }
         return nullptr;
     }
-    const FakeMachine::Shown* lastShownBefore(double time) const {
-        const FakeMachine::Shown* last = nullptr;
-        for (const auto& shown : machine.shown()) {
+    const MachineLog::Shown* lastShownBefore(double time) const {
+        const MachineLog::Shown* last = nullptr;
+        for (const auto& shown : log.shown) {
             if (shown.time < time) last = &shown;
         }
         return last;
     }
-    static bool holds(const FakeMachine::Shown& shown, const std::string& text) {
+    static bool holds(const MachineLog::Shown& shown, const std::string& text) {
         for (const auto& row : shown.cells) {
             if (std::string(row.begin(), row.end()).find(text) != std::string::npos) return true;
         }
         return false;
     }
 
-    FakeMachine machine;
-    Pc pc{machine};
+    SimMachine machine{machineWith(desktopTiming())};
+    MachineLog log{machine};
     int picturesOfTheHunt = 0;
     int picturesWithoutTheWholeCross = 0;
 
@@ -265,8 +282,8 @@ private:
 };
 
 TEST_F(PcSession, TheLoadingTakesItsTimeAndTheMenuFollowsAtTheNextRefresh) {
-    const FakeMachine::Shown* menu = nullptr;
-    for (const auto& shown : machine.shown()) {
+    const MachineLog::Shown* menu = nullptr;
+    for (const auto& shown : log.shown) {
         if (holds(shown, "MAAK UW KEUZE")) {
             menu = &shown;
             break;
@@ -308,19 +325,19 @@ TEST_F(PcSession, NoPictureShowsAStepHalfDrawn) {
 // again; a picture is shown only when the time field has changed.
 TEST_F(PcSession, AGameLeftAloneSleepsFromTickToTick) {
     const long ticks = machine.tickAt(100.0) - machine.tickAt(20.0);
-    EXPECT_GE(machine.waitsBetween(20.0, 100.0), ticks);
-    EXPECT_LT(machine.waitsBetween(20.0, 100.0), 3 * ticks);
+    EXPECT_GE(log.waitsBetween(20.0, 100.0), ticks);
+    EXPECT_LT(log.waitsBetween(20.0, 100.0), 3 * ticks);
     long shows = 0;
-    for (const auto& shown : machine.shown()) shows += shown.time >= 20.0 && shown.time < 100.0 ? 1 : 0;
+    for (const auto& shown : log.shown) shows += shown.time >= 20.0 && shown.time < 100.0 ? 1 : 0;
     EXPECT_LE(shows, 80);  // a counted second lasts 1.04 s
 }
 
 // A screen that waits for a key and never reads the clock sleeps until the key comes: the main
 // menu once its stars are out, and the time's-up screen once it asks for a key.
 TEST_F(PcSession, AScreenWaitingForAKeySleepsUntilItComes) {
-    EXPECT_LE(machine.waitsBetween(2.5, 3.0), 1);
-    const FakeMachine::Shown* prompt = nullptr;
-    for (const auto& shown : machine.shown()) {
+    EXPECT_LE(log.waitsBetween(2.5, 3.0), 1);
+    const MachineLog::Shown* prompt = nullptr;
+    for (const auto& shown : log.shown) {
         if (holds(shown, "Druk op een toets")) {
             prompt = &shown;
             break;
@@ -331,27 +348,22 @@ TEST_F(PcSession, AScreenWaitingForAKeySleepsUntilItComes) {
     ASSERT_GT(untilTheKey, 3.0);
     // A second after the screen's last look at the clock, the PC sleeps; an idle PC looks at its
     // machine once a second all the same.
-    EXPECT_LE(machine.waitsBetween(prompt->time + 1.5, 180.0), static_cast<long>(untilTheKey));
+    EXPECT_LE(log.waitsBetween(prompt->time + 1.5, 180.0), static_cast<long>(untilTheKey));
 }
 
-// A machine that wakes late from its waits, as a loaded one does: by the same few milliseconds
-// every time, by most of a tick, or by an amount drawn anew for every wait.
-struct Lateness {
+// A machine that wakes late from its waits, as a loaded one does, from its timers and its keys
+// alike: by the same few milliseconds every time, by most of a tick, or by an amount drawn anew
+// for every wait.
+struct LateMachine {
     const char* name;
-    double fixedSeconds;
-    double upToSeconds;  // at random, when not 0
+    SimLateness lateness;
 };
-const Lateness lateMachines[] = {{"5 ms late", 0.005, 0}, {"40 ms late", 0.040, 0}, {"up to 20 ms late", 0, 0.020}};
 constexpr std::uint32_t lateSeed = 7;
+const LateMachine lateMachines[] = {{"5 ms late", {.seconds = 0.005, .keysToo = true}},
+                                    {"40 ms late", {.seconds = 0.040, .keysToo = true}},
+                                    {"up to 20 ms late", {.upToSeconds = 0.020, .seed = lateSeed, .keysToo = true}}};
 
-void makeLate(FakeMachine& machine, const Lateness& lateness) {
-    if (lateness.upToSeconds > 0) {
-        machine.wakeLateByUpTo(lateness.upToSeconds, lateSeed);
-    } else {
-        machine.wakeLate(lateness.fixedSeconds);
-    }
-}
-double latest(const Lateness& lateness) { return std::max(lateness.fixedSeconds, lateness.upToSeconds); }
+double latest(const SimLateness& lateness) { return lateness.seconds + lateness.upToSeconds; }
 
 // The PC as the program sees it, each new clock reading noted.
 class ClockReadings final : public Platform {
@@ -383,18 +395,12 @@ private:
 // seconds and every other tone fall on the ticks of a punctual machine, and the loading's work is
 // made good, so that it takes its time and the rest of the session keeps its ticks.
 TEST(PcOnALateMachine, KeepsEveryTickOfAPunctualOne) {
-    FakeMachine punctual;
-    playSession(punctual);
-    Pc punctualPc(punctual);
-    EXPECT_EQ(runProgram(punctualPc), 0);
-    const std::vector<ToneOnTick> punctualTones = tonesOf(punctual);
-    for (const Lateness& lateness : lateMachines) {
-        SCOPED_TRACE(lateness.name);
-        FakeMachine machine;
-        makeLate(machine, lateness);
+    const std::vector<ToneOnTick> punctualTones = sessionOn(machineWith(desktopTiming()));
+    for (const LateMachine& late : lateMachines) {
+        SCOPED_TRACE(late.name);
+        SimMachine machine(machineWith(desktopTiming(), late.lateness));
         playSession(machine);
-        Pc pc(machine);
-        ClockReadings program(pc);
+        ClockReadings program(machine.pc());
         EXPECT_EQ(runProgram(program), 0);
         EXPECT_EQ(tonesOf(machine), punctualTones);
 
@@ -423,54 +429,125 @@ TEST(PcOnALateMachine, KeepsEveryTickOfAPunctualOne) {
 // the lateness of the loading's last wake and of the wake that shows it.
 TEST(PcOnALateMachine, TheLoadingStillTakesItsTime) {
     constexpr double loading = 1182 * 0.002;
-    for (const Lateness& lateness : lateMachines) {
-        SCOPED_TRACE(lateness.name);
-        FakeMachine machine;
-        makeLate(machine, lateness);
+    for (const LateMachine& late : lateMachines) {
+        SCOPED_TRACE(late.name);
+        SimMachine machine(machineWith(desktopTiming(), late.lateness));
+        MachineLog log(machine);
         playSession(machine);
         double menuShown = -1;
-        machine.watchShows = [&](const ScreenPicture& picture) {
+        log.watchShows = [&](const ScreenPicture& picture) {
             for (const auto& row : *picture.cells) {
                 if (menuShown < 0 && std::string(row.begin(), row.end()).find("MAAK UW KEUZE") != std::string::npos) {
-                    menuShown = machine.now();
+                    menuShown = machine.elapsedSeconds();
                 }
             }
         };
-        Pc pc(machine);
-        runProgram(pc);
+        runProgram(machine.pc());
         EXPECT_GE(menuShown, loading);
-        EXPECT_LE(menuShown, loading + machine.timing().refreshSeconds + 2 * latest(lateness));
+        EXPECT_LE(menuShown, loading + machine.timing().refreshSeconds + 2 * latest(late.lateness));
     }
 }
 
 // A key that comes while the PC sleeps wakes it, late as the machine is, and its step is shown at
 // that wake, or at the first wake once a refresh has passed since the picture before.
 TEST(PcOnALateMachine, AnArrowsStepIsShownAtTheNextWake) {
-    for (const Lateness& lateness : lateMachines) {
-        SCOPED_TRACE(lateness.name);
-        FakeMachine machine;
-        makeLate(machine, lateness);
+    for (const LateMachine& late : lateMachines) {
+        SCOPED_TRACE(late.name);
+        SimMachine machine(machineWith(desktopTiming(), late.lateness));
+        MachineLog log(machine);
         playSession(machine);
+        runProgram(machine.pc());
         std::vector<double> shown;
-        std::vector<std::vector<std::uint8_t>> pictures;
-        machine.watchShows = [&](const ScreenPicture& picture) {
-            shown.push_back(machine.now());
-            pictures.emplace_back(picture.lit, picture.lit + static_cast<std::size_t>(picture.width) *
-                                                                 static_cast<std::size_t>(picture.height));
-        };
-        Pc pc(machine);
-        runProgram(pc);
+        for (const auto& picture : log.shown) shown.push_back(picture.time);
         for (const double press : {5.02, 5.52, 5.61, sessionHold.from}) {
             const auto after = std::lower_bound(shown.begin(), shown.end(), press);
             ASSERT_NE(after, shown.end()) << press;
             ASSERT_NE(after, shown.begin()) << press;
             const auto step = static_cast<std::size_t>(after - shown.begin());
-            EXPECT_NE(pictures[step], pictures[step - 1]) << press;
+            EXPECT_NE(log.shown[step].lit, log.shown[step - 1].lit) << press;
             const double due = std::max(press, shown[step - 1] + machine.timing().refreshSeconds);
-            EXPECT_EQ(shown[step], machine.firstWakeFrom(due)) << press;
-            EXPECT_LE(shown[step], due + latest(lateness)) << press;
+            EXPECT_EQ(shown[step], log.firstWakeFrom(due)) << press;
+            EXPECT_LE(shown[step], due + latest(late.lateness)) << press;
         }
     }
+}
+
+// The keys a program reads that polls flat out until `until` (virtual seconds), reading them
+// as they come, while the player's hands do what `play` gives them.
+std::vector<std::string> keysRead(const SimLateness& lateness, double until,
+                                  const std::function<void(SimMachine&)>& play) {
+    SimMachine machine(machineWith(desktopTiming(), lateness));
+    play(machine);
+    Pc& pc = machine.pc();
+    std::vector<std::string> keys;
+    while (machine.elapsedSeconds() < until) {
+        pc.poll();
+        for (std::string key = pc.takeKey(); !key.empty(); key = pc.takeKey()) keys.push_back(key);
+    }
+    return keys;
+}
+
+// Machines whose timers wake late, their keys coming at once or as late.
+const LateMachine keyRepeatMachines[] = {
+    {"on time", {}},
+    {"4 ms late", {.seconds = 0.004}},
+    {"20 ms late", {.seconds = 0.020}},
+    {"up to 30 ms late", {.upToSeconds = 0.030, .seed = lateSeed}},
+    {"4 ms late, keys too", {.seconds = 0.004, .keysToo = true}},
+    {"20 ms late, keys too", {.seconds = 0.020, .keysToo = true}},
+    {"up to 30 ms late, keys too", {.upToSeconds = 0.030, .seed = lateSeed, .keysToo = true}},
+};
+
+// A held arrow types once as it goes down, again half a second later and then 10.9 times a
+// second: every repeat that fell due before its release is typed, however late the PC takes the
+// release.
+TEST(PcOnALateMachine, TypesEveryRepeatDueBeforeTheRelease) {
+    struct HoldCase {
+        double seconds;
+        std::size_t keys;
+    };
+    const HoldCase holds[] = {{0.3, 1}, {0.502, 2}, {0.515, 2}, {0.6, 3}, {1.0, 7}, {2.0, 18}};
+    for (const LateMachine& late : keyRepeatMachines) {
+        for (const HoldCase& hold : holds) {
+            SCOPED_TRACE(std::string(late.name) + ", held " + std::to_string(hold.seconds) + " s");
+            const auto keys =
+                keysRead(late.lateness, 4.0, [&](SimMachine& machine) { machine.hold(rightKey, 1.0, hold.seconds); });
+            EXPECT_EQ(keys, std::vector<std::string>(hold.keys, rightKey));
+        }
+    }
+}
+
+// Another key pressed ends the repeat of the key held before it: the repeats that fell due
+// before that press come before its key, and none after it.
+TEST(PcOnALateMachine, TheRepeatsDueBeforeAnotherKeysPressComeFirst) {
+    for (const LateMachine& late : keyRepeatMachines) {
+        SCOPED_TRACE(late.name);
+        const auto keys = keysRead(late.lateness, 4.0, [](SimMachine& machine) {
+            machine.hold(rightKey, 1.0, 1.0);
+            machine.hold(upKey, 1.6, 0.01);
+        });
+        EXPECT_EQ(keys, (std::vector<std::string>{rightKey, rightKey, rightKey, upKey}));
+    }
+}
+
+// A key held while the program reads none fills the 15-key buffer; every stroke after that is
+// lost with the keyboard handler's beep, which is no tone of the program's: its queue and its
+// tones keep their time. Once the program reads, the keys it finds are the first 15.
+TEST(Pc, AKeyThatFindsTheBufferFullIsLostWithABeepOfTheMachines) {
+    SimMachine machine(machineWith(desktopTiming()));
+    Pc& pc = machine.pc();
+    machine.hold(rightKey, 1.0, 3.0);  // 29 strokes: at 1 s, then from 1.5 s 10.9 a second
+    const Tone programsTone{440, 80 * Tone::partsPerTick};
+    pc.queueTone(programsTone);
+    while (machine.elapsedSeconds() < 5.0) pc.poll();
+    EXPECT_EQ(machine.beeps(), 29u - 15u);
+    ASSERT_EQ(machine.toneLog().size(), 1u);
+    EXPECT_EQ(machine.toneLog()[0].time, 0.0);
+    EXPECT_EQ(machine.tonesWaiting(), pc.tonesWaiting());
+    EXPECT_EQ(pc.tonesWaiting(), 0u) << "the program's tone of 80 ticks has ended";
+    std::size_t read = 0;
+    for (std::string key = pc.takeKey(); !key.empty(); key = pc.takeKey()) read += key == rightKey ? 1 : 0;
+    EXPECT_EQ(read, 15u);
 }
 
 }  // namespace

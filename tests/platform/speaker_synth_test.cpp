@@ -127,5 +127,36 @@ TEST(SpeakerSynth, HighTonesDoNotAlias) {
     EXPECT_LT(power(alias), power(hz) / 100);
 }
 
+// The keyboard's beep takes the one speaker at once, in the middle of a tone or in silence, and
+// sounds as it would alone; beneath it the queue's tones go on in time, so the tone sounding
+// comes back where it would have been and the tones after it start on their samples.
+TEST(SpeakerSynth, ABeepSoundsAloneAtOnceAndTheQueueKeepsItsTime) {
+    const Tone beep{1760, 36};
+    const auto beepSamples = static_cast<std::size_t>(std::ceil(beep.seconds() * sampleRate));
+    for (const std::size_t beepAt : {std::size_t{0}, std::size_t{4000}, std::size_t{18000}}) {
+        SCOPED_TRACE(beepAt);
+        SpeakerSynth plain;
+        SpeakerSynth beeping;
+        SpeakerSynth beepAlone;
+        for (SpeakerSynth* synth : {&plain, &beeping}) {
+            synth->queue(toneOf(440, 0.1));
+            synth->queue(toneOf(300, 0.2));
+        }
+        beepAlone.queue(beep);
+        const std::size_t length = 24000;
+        const auto without = generate(plain, length);
+        auto with = generate(beeping, beepAt);
+        beeping.beep(beep);
+        const auto rest = generate(beeping, length - beepAt);
+        with.insert(with.end(), rest.begin(), rest.end());
+        const auto alone = generate(beepAlone, beepSamples);
+        for (std::size_t i = 0; i < length; ++i) {
+            const bool inTheBeep = i >= beepAt && i < beepAt + beepSamples;
+            ASSERT_EQ(with[i], inTheBeep ? alone[i - beepAt] : without[i]) << i;
+        }
+        EXPECT_EQ(beeping.waiting(), plain.waiting());
+    }
+}
+
 }  // namespace
 }  // namespace korval

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <new>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,15 +48,18 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 int main(int argc, char** argv) {
     using namespace korval;
+    ignoreBrokenPipes();
     SoakOptions options;
     const CommandLine commandLine = soakCommandLine(options);
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const auto status = commandLine.answer(commandLine.read(arguments), std::cout, std::cerr)) return *status;
-    return runSoak(
+    std::ostringstream report;
+    const int status = runSoak(
         options,
         [](SoakPlan plan) {
             plan.liveHeapBytes = [] { return liveHeapBytes; };
             return SoakSession(std::move(plan)).play();
         },
-        std::cout);
+        report);
+    return writeOut("korval-soak", "the report", report.str(), std::cout, std::cerr) ? status : unwritableReportStatus;
 }

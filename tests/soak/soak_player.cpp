@@ -11,6 +11,10 @@ namespace korval {
 namespace {
 constexpr double summerTimeSeconds = 3600;
 constexpr int floodKeys = 100;
+// A held arrow is let go this long after it went down: mostly after the keyboard's repeat delay
+// of half a second, now and then just before it.
+constexpr double shortestHoldSeconds = 0.3;
+constexpr double longestHoldSeconds = 2.5;
 // Keys to type later wait in a list of fixed capacity, so that the soak's own heap stays flat.
 constexpr std::size_t dueKeysKept = 256;
 
@@ -90,9 +94,17 @@ void SoakPlayer::actInGame(double now, const ProgramState& state) {
     const double r = random_.unit();
     if (r < 0.45) {
         schedule(now, arrowKey(arrowTowards(state)), random_.whole(1, 8), random_.between(0.02, 0.2));
+    } else if (r < 0.55) {
+        holdArrow(now, arrowTowards(state));
     } else if (r < 0.8) {
         typeNoise(now);
     }
+}
+
+// The machine lets it go; the PC repeats it meanwhile, whatever the program does.
+void SoakPlayer::holdArrow(double now, Arrow arrow) {
+    machine_.hold(arrowKey(arrow), now, random_.between(shortestHoldSeconds, longestHoldSeconds));
+    ++keysHeld_;
 }
 
 // Anything but the stage's own leaving keys, which the stream types on purpose.
@@ -114,6 +126,8 @@ void SoakPlayer::typeNoise(double now) {
         typeKey_(now, harmless(anyKey(random_)));
     } else if (r < 0.83) {
         for (int i = 0; i < floodKeys; ++i) typeKey_(now, harmless(anyKey(random_)));
+    } else if (r < 0.86) {
+        holdArrow(now, anyArrow(random_));
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The soak's player: a random but reproducible key stream typed at whatever the program shows,
 // as a player (or a cat on the keyboard) might. Mostly the keys the screen takes, at random pauses;
-// besides them noise, floods, held keys, and now and then the clock set an hour forward or back.
+// besides them noise, floods, arrows held down across the keyboard's repeat delay and let go, and
+// now and then the clock set an hour forward or back.
 
 #include <algorithm>
 #include <cstdint>
@@ -37,6 +38,7 @@ public:
     }
 
     std::uint64_t clockJumps() const { return clockJumps_; }
+    std::uint64_t keysHeld() const { return keysHeld_; }
 
 private:
     struct DueKey {
@@ -48,6 +50,7 @@ private:
     void chooseAmong(double now, std::initializer_list<std::pair<double, std::string>> choices);
     void actInGame(double now, const ProgramState& state);
     void typeNoise(double now);
+    void holdArrow(double now, Arrow arrow);
     std::string harmless(std::string key);
     void schedule(double now, const std::string& key, int count, double interval);
     void typeDueKeys(double now);
@@ -63,6 +66,7 @@ private:
     double escapeTime_ = noTime;
     double nextActionTime_ = 0;
     std::uint64_t clockJumps_ = 0;
+    std::uint64_t keysHeld_ = 0;
 };
 
 }  // namespace korval

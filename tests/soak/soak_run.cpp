@@ -24,10 +24,11 @@ void printFigures(std::ostream& out, std::uint64_t sessions, const SoakFigures& 
     char report[512];
     std::snprintf(report, sizeof report,
                   "sessions: %llu\ngames played: %llu (%llu to time's up, %llu stopped with ESC, the longest %.1f s)\n"
-                  "virtual hours: %.1f (%llu midnights, %llu clock jumps of an hour)\nkeys typed: %llu\nbreaches: %d\n",
+                  "virtual hours: %.1f (%llu midnights, %llu clock jumps of an hour)\nkeys typed: %llu (%llu held)\n"
+                  "breaches: %d\n",
                   count(sessions), count(total.games), count(total.timeUps), count(total.escapes), total.longestGame,
                   total.virtualSeconds / secondsPerHour, count(total.midnights), count(total.clockJumps),
-                  count(total.keysTyped), breached ? 1 : 0);
+                  count(total.keysTyped), count(total.keysHeld), breached ? 1 : 0);
     out << report;
 }
 
@@ -37,8 +38,9 @@ std::string about() {
            "key streams, and stops at the first broken promise with the way to replay it. Ends with 0\n"
            "when every promise held, " +
            std::to_string(breachStatus) + " after a breach, " + std::to_string(wrongUsageStatus) +
-           " for a wrong option and " + std::to_string(unwritableAnswerStatus) +
-           " when the help or the version\ncannot be written.\n";
+           " for a wrong option, " + std::to_string(unwritableReportStatus) +
+           " when the report cannot be written and " + std::to_string(unwritableAnswerStatus) +
+           "\nwhen the help or the version cannot be written, the last two with the reason on standard error.\n";
 }
 
 }  // namespace

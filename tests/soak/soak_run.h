@@ -20,6 +20,10 @@ struct SoakOptions {
     std::uint64_t sessionGames = 0;
 };
 
+// The report of the run could not be written (standard output on a full disk, closed, or a pipe
+// whose reader has gone), as for korval-sim's replies.
+inline constexpr int unwritableReportStatus = 3;
+
 // korval-soak's command line, which reads its options into `options`.
 CommandLine soakCommandLine(SoakOptions& options);
 

@@ -96,6 +96,7 @@ void SoakFigures::add(const SoakFigures& more) {
     escapes += more.escapes;
     midnights += more.midnights;
     clockJumps += more.clockJumps;
+    keysHeld += more.keysHeld;
     longestGame = std::max(longestGame, more.longestGame);
 }
 
@@ -104,7 +105,8 @@ SoakSession::SoakSession(SoakPlan plan)
       random_(plan_.seed),
       settings_(settingsFor(random_)),
       machine_(settings_),
-      player_(random_, machine_, [this](double now, const std::string& key) { typeKey(now, key); }) {
+      player_(random_, machine_, [this](double now, const std::string& key) { typeKey(now, key); }),
+      programPlatform_(machine_.pc(), [this](const std::string& key) { noteKeyTaken(key); }) {
     machine_.setObserver(this);
 }
 
@@ -126,7 +128,6 @@ void SoakSession::ended(const Program& program, int status) {
 
 void SoakSession::timePassed() {
     const double now = machine_.elapsedSeconds();
-    noteKeysRead();
     noteMidnight();
     if (stage_ == SoakStage::game) followGame();
     checkPoll(now);
@@ -135,7 +136,6 @@ void SoakSession::timePassed() {
 
 // The screens that wait for keys are known by what they write.
 void SoakSession::textWritten(int row, int column, std::string_view text) {
-    noteKeysRead();
     lastWriteTime_ = machine_.elapsedSeconds();
     if (row == menuPromptRow && text == menuPrompt) {
         enterMenu();
@@ -158,7 +158,6 @@ void SoakSession::textWritten(int row, int column, std::string_view text) {
 // A game stopped with ESC and the time's-up screen are left for the main menu, whose clear is the
 // last moment their picture can be seen; the menu's "9" clears the screen in text mode.
 void SoakSession::aboutToClear() {
-    noteKeysRead();
     if (stage_ == SoakStage::game) {
         judgeGame(display(), false);
     } else if (stage_ == SoakStage::timeUp) {
@@ -237,6 +236,7 @@ void SoakSession::judgeTimeUp() {
 SoakFigures SoakSession::figures() {
     figures_.games = static_cast<std::uint64_t>(games_);
     figures_.clockJumps = player_.clockJumps();
+    figures_.keysHeld = player_.keysHeld();
     figures_.virtualSeconds = machine_.elapsedSeconds();
     return figures_;
 }
@@ -344,22 +344,15 @@ void SoakSession::forgetTones() {
 void SoakSession::typeKey(double now, const std::string& key) {
     ++figures_.keysTyped;
     if (!machine_.type(key)) return;
-    unreadEscapes_[(firstUnread_ + unreadKeys_) % KeyBuffer::capacity] = key == plainKey(escapeCharacter);
-    ++unreadKeys_;
     if (leavingKeyTime_ < 0 && leavesStage(stage_, key) && armed(now)) {
         leavingKeyTime_ = now;
         leavingKey_ = key;
     }
 }
 
-// The program reads the oldest key waiting in the buffer, so the keys gone from it since the last
-// look are the oldest ones typed. A game that reads an ESC ends, whenever the ESC was typed.
-void SoakSession::noteKeysRead() {
-    while (unreadKeys_ > machine_.keysWaiting()) {
-        if (unreadEscapes_[firstUnread_] && stage_ == SoakStage::game) escapeRead_ = true;
-        firstUnread_ = (firstUnread_ + 1) % KeyBuffer::capacity;
-        --unreadKeys_;
-    }
+// A game that reads an ESC ends, whenever the ESC was typed.
+void SoakSession::noteKeyTaken(const std::string& key) {
+    if (stage_ == SoakStage::game && key == plainKey(escapeCharacter)) escapeRead_ = true;
 }
 
 // Whether the stage is past its discarding of typed-ahead keys, so that a leaving key must end it.

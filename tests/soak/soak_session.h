@@ -6,18 +6,18 @@
 // checks what the program promises after every poll and at the end of every screen, and throws
 // SoakBreach at the first breach.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/run_program.h"
 #include "machines/sim/sim_machine.h"
-#include "platform/key_buffer.h"
+#include "platform/platform.h"
 #include "services/screen.h"
 #include "soak/soak_keys.h"
 #include "soak/soak_pictures.h"
@@ -51,9 +51,37 @@ struct SoakFigures {
     std::uint64_t escapes = 0;  // games stopped with ESC
     std::uint64_t midnights = 0;  // times the clock returned to 0
     std::uint64_t clockJumps = 0;  // hours set forward or back
+    std::uint64_t keysHeld = 0;  // held down, to repeat, and let go
     double longestGame = 0;  // virtual seconds
 
     void add(const SoakFigures& more);
+};
+
+// The PC as the program sees it, each key it takes told.
+class KeysTakenWatch final : public Platform {
+public:
+    using KeyTaken = std::function<void(const std::string& key)>;
+
+    KeysTakenWatch(Platform& pc, KeyTaken taken) : pc_(pc), taken_(std::move(taken)) {}
+
+    bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
+    void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
+    bool poll() override { return pc_.poll(); }
+    std::string takeKey() override {
+        std::string key = pc_.takeKey();
+        if (!key.empty()) taken_(key);
+        return key;
+    }
+    std::uint32_t clockTicks() override { return pc_.clockTicks(); }
+    std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
+    void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
+    void silenceTones() override { pc_.silenceTones(); }
+    bool spendTime(double seconds) override { return pc_.spendTime(seconds); }
+    void ended(int status) override { pc_.ended(status); }
+
+private:
+    Platform& pc_;
+    KeyTaken taken_;
 };
 
 class SoakSession final : public SimObserver, public ScreenWatcher, public ProgramWatcher {
@@ -66,7 +94,7 @@ public:
     // Plays the session to its end; throws SoakBreach at the first breach. Inline, with the
     // program's entry, so that the simulated machine's own code needs nothing of the program.
     SoakFigures play() {
-        runProgram(machine_.pc(), this);
+        runProgram(programPlatform_, this);
         return figures();
     }
 
@@ -99,7 +127,7 @@ private:
     void forgetTones();
 
     void typeKey(double now, const std::string& key);
-    void noteKeysRead();
+    void noteKeyTaken(const std::string& key);
     bool armed(double now) const;
     double pollSeconds() const;
     const ProgramState& state() const { return program_->state; }
@@ -112,6 +140,7 @@ private:
     SimSettings settings_;
     SimMachine machine_;
     SoakPlayer player_;
+    KeysTakenWatch programPlatform_;
     const Program* program_ = nullptr;
 
     SoakStage stage_ = SoakStage::startup;
@@ -119,10 +148,6 @@ private:
     double lastWriteTime_ = 0;
     double leavingKeyTime_ = -1;
     std::string leavingKey_;
-    // Whether each key waiting in the buffer is ESC, oldest first from firstUnread_.
-    std::array<bool, KeyBuffer::capacity> unreadEscapes_{};
-    std::size_t firstUnread_ = 0;
-    std::size_t unreadKeys_ = 0;
     bool escapeRead_ = false;  // the game has read an ESC
     double promptTime_ = -1;
     int blinks_ = 0;

@@ -21,19 +21,21 @@ constexpr std::uint64_t runSeed = 20261222;
 constexpr std::uint64_t shortSoakGames = 24;
 
 // A short soak: whole sessions, every screen, both display modes, clocks over the day and just
-// before midnight, until a couple of dozen games have been played without a broken promise.
+// before midnight, arrows held down to repeat, until a couple of dozen games have been played
+// without a broken promise.
 TEST(Soak, ShortSoakKeepsEveryPromise) {
-    std::uint64_t games = 0;
-    for (std::uint64_t index = 0; games < shortSoakGames; ++index) {
+    SoakFigures total;
+    for (std::uint64_t index = 0; total.games < shortSoakGames; ++index) {
         SoakPlan plan;
         plan.seed = soakSessionSeed(runSeed, index);
         plan.games = 1 + static_cast<int>(index % 4);
         try {
-            games += SoakSession(plan).play().games;
+            total.add(SoakSession(plan).play());
         } catch (const SoakBreach& breach) {
             FAIL() << breach.description;
         }
     }
+    EXPECT_GT(total.keysHeld, 0u);
 }
 
 // A breach is only useful if its seed replays the same session.

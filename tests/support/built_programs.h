@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,10 +22,13 @@ struct ProgramRun {
     std::string errors;
 };
 
-// Where a program reads and writes, in place of the test's own files: /dev/null, /dev/full, a folder.
+// Where a program reads and writes, in place of the test's own files: /dev/null, /dev/full, a
+// folder; or for its output none (closed), or a pipe whose reader has gone before it starts.
 struct Redirection {
+    enum class Output { file, closed, readerGone };
     std::string input;
     std::string output;
+    Output kind = Output::file;
 };
 
 // Runs `program`, which the build puts beside korval-sim (KORVAL_SIM names it), with `arguments`
@@ -41,8 +45,15 @@ inline ProgramRun runBuiltProgram(const std::string& program, const std::string&
     std::ofstream(base + ".out").close();
     const std::string in = redirection.input.empty() ? base + ".in" : redirection.input;
     const std::string out = redirection.output.empty() ? base + ".out" : redirection.output;
-    const std::string command = "'" + path + "' " + arguments + " <'" + in + "' >'" + out + "' 2>'" + base + ".err'";
+    int gone[2] = {-1, -1};
+    if (redirection.kind == Redirection::Output::readerGone && pipe(gone) != 0) ADD_FAILURE() << "no pipe";
+    if (gone[0] >= 0) close(gone[0]);
+    const std::string to = redirection.kind == Redirection::Output::closed ? "&-"
+                           : gone[1] >= 0                                  ? "&" + std::to_string(gone[1])
+                                                                           : "'" + out + "'";
+    const std::string command = "'" + path + "' " + arguments + " <'" + in + "' >" + to + " 2>'" + base + ".err'";
     const int status = std::system(command.c_str());
+    if (gone[1] >= 0) close(gone[1]);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(base + ".out"), readFile(base + ".err")};
 }
 

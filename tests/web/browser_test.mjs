@@ -6,13 +6,14 @@
 // its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
 // table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
 // against the budget; program_ends.mjs the program's ends and the runs that follow them;
-// page_holds.mjs a game held by a hidden page, the Pause key and the pause key on the screen.
-// Usage: node tests/web/browser_test.mjs [DIR]
+// page_holds.mjs a game held by a hidden page, the Pause key and the pause key on the screen;
+// page_access.mjs axe-core's accessibility scan of the page's states.
+// Usage: node tests/web/browser_test.mjs [DIR [SUITE...]], SUITE a name of the list below (all without)
 
 import { servePage } from '../../src/machines/browser/serve.mjs';
 import {
-  boxOf, check, checkShape, crossArea, keepCanvas, launchChromium, leastMove, mapArea, openPage, report, status, step,
-  tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
+  boxOf, check, checkShape, crossArea, keepCanvas, launchChromium, leastMove, mapArea, openPage, report, startGameWith,
+  status, step, tickMilliseconds, viewport, waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
 import { playByTouch } from './touch_play.mjs';
 import { playByPad } from './pad_play.mjs';
@@ -22,8 +23,10 @@ import { keepOfflineCopy } from './offline_copy.mjs';
 import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
 import { holdGames } from './page_holds.mjs';
+import { scanPageStates } from './page_access.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
+const chosenSuites = process.argv.slice(3);
 
 async function playThrough(browser, url) {
   const errors = [];
@@ -310,14 +313,65 @@ async function chooseOnThePage(browser, url) {
       check(now.phosphor === 'green' && now.screen === '720x348', JSON.stringify(now));
     });
 
-    await step('the address comes before the choice remembered, and a screen chosen starts the program on it', async () => {
+    const asked = page.getByRole('dialog');
+    await step('a screen chosen comes with the next start: the run plays on until it ends', async () => {
+      await startGameWith(page, (p) => p.keyboard.press('1'));
+      await page.evaluate(() => { window.sameVisit = true; });
+      await page.selectOption('#screen-choice', '640x200');
+      await asked.waitFor({ state: 'visible' });
+      await page.getByRole('button', { name: 'Later' }).click();
+      await asked.waitFor({ state: 'hidden' });
+      const now = await status(page);
+      check(now.screen === '720x348' && now.mode === 3 && now.rows[19].includes('Wijs aan:'), `the run went: ${JSON.stringify(now)}`);
+      check(await page.evaluate(() => window.sameVisit === true), 'the page was loaded again');
+      await page.keyboard.press('Escape');
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      // A question left open goes with the end of the run.
+      await page.selectOption('#screen-choice', '720x348');
+      await page.selectOption('#screen-choice', '640x200');
+      await asked.waitFor({ state: 'visible' });
+      await page.keyboard.press('9');
+      await waitForStatus(page, 'the end', (s) => s.ended);
+      await asked.waitFor({ state: 'hidden' });
+      // Chosen after the end, a screen asks nothing: the next start is the player's next key.
+      await page.selectOption('#screen-choice', '720x348');
+      await page.selectOption('#screen-choice', '640x200');
+      check(!(await asked.isVisible()), 'a screen chosen after the end asked');
+      await page.keyboard.press('Enter');
+      await waitForStatus(page, 'the next run on the other screen', (s) => s.runs === 2 && s.mode === 2 && s.screen === '640x200');
+    });
+
+    await step('the address comes before the choice remembered, and a screen chosen starts the program again when asked', async () => {
       await page.goto(`${url}?phosphor=amber&screen=720x348`);
       await waitForStatus(page, 'the title screen', (s) => s.mode === 3 && s.rows[2].includes('KORVAL'));
       check((await status(page)).phosphor === 'amber', 'the remembered phosphor beat the address');
-      await Promise.all([page.waitForNavigation(), page.selectOption('#screen-choice', '640x200')]);
+      await page.selectOption('#screen-choice', '640x200');
+      await Promise.all([page.waitForNavigation(), page.getByRole('button', { name: 'Nu opnieuw beginnen' }).click()]);
       await waitForStatus(page, 'the title screen on the other screen', (s) => s.mode === 2 && s.rows[2].includes('KORVAL'));
       const address = new URL(page.url());
       check(address.searchParams.get('screen') === '640x200' && address.searchParams.get('phosphor') === 'amber', page.url());
+    });
+
+    await step('the sound switch mutes the tones, which the program still plays, and stays chosen', async () => {
+      const sound = page.getByRole('button', { name: 'Geluid uit' });
+      const beep = async (wanted) => {
+        const before = (await status(page)).tones;
+        await page.keyboard.press('x');
+        await waitForStatus(page, 'the beep', (s, tones) => s.tones === tones + 1, before);
+        const audio = (await status(page)).audio;
+        check(wanted.includes(audio), `the sound ${audio} after a beep, not ${wanted}`);
+      };
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      await beep(['running']);
+      await sound.click();
+      check((await sound.getAttribute('aria-pressed')) === 'true', 'the switch shows no mute');
+      await beep(['suspended']);
+      await page.reload();
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      check((await sound.getAttribute('aria-pressed')) === 'true', 'the mute was not remembered');
+      await beep(['none']);
+      await sound.click();
+      await beep(['running']);
     });
 
     await step('the full-screen button fills the screen and locks Esc for the game', async () => {
@@ -355,7 +409,8 @@ const { server, url } = await servePage(pageDirectory);
 const browser = await launchChromium();
 let failed = false;
 for (const suite of [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage, deliverPage,
-  keepOfflineCopy, measureFirstVisit, endPrograms, holdGames]) {
+  keepOfflineCopy, measureFirstVisit, endPrograms, holdGames, scanPageStates]) {
+  if (chosenSuites.length > 0 && !chosenSuites.includes(suite.name)) continue;
   try {
     await suite(browser, url, pageDirectory);
   } catch {

@@ -15,6 +15,11 @@ export async function measureFirstVisit(browser, url, pageDirectory) {
       console.log(`  ${visitLine(`later visit with ${encoding}`, visits.later)}`);
       check(visits.first.bytes <= budget.firstVisitKB * bytesPerKB, `the first visit sent ${kilobytes(visits.first.bytes)} KB`);
       check(visits.later.bytes <= budget.laterVisitKB * bytesPerKB, `the later visit sent ${kilobytes(visits.later.bytes)} KB`);
+      // A file the page asks for ahead (a preload) is the very answer its script takes: none is
+      // asked for twice.
+      const paths = visits.first.answers.map((answer) => answer.path);
+      const twice = paths.filter((path, index) => paths.indexOf(path) !== index && !path.endsWith('version.json'));
+      check(twice.length === 0, `asked for twice on the first visit: ${twice}`);
     });
   }
 }

@@ -9,7 +9,7 @@ import { fileURLToPath } from 'node:url';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { servePage } from '../../src/machines/browser/serve.mjs';
 import { serveWithFaults } from './fault_server.mjs';
-import { check, status, step, viewport, waitForScreen } from './harness.mjs';
+import { check, openPage, status, step, viewport, waitForScreen } from './harness.mjs';
 
 function fetchRaw(url, path, { method = 'GET', headers = {} } = {}) {
   return new Promise((resolve, reject) => {
@@ -350,12 +350,54 @@ async function playOnThroughForeignErrors(browser, server) {
   }
 }
 
+// The icons the manifest names, as a browser that installs the page reads them: each of the size
+// it says; a maskable one opaque to its edges, as the system that cuts it to a shape needs, with
+// the country inside the circle every such shape keeps (four tenths of the size about the centre).
+async function offerIcons(browser, url) {
+  await step('the manifest\'s icons are of their sizes, and the maskable one keeps the country in its safe circle', async () => {
+    const { page, close } = await openPage(browser, [], `${url}manifest.webmanifest`);
+    try {
+      const icons = await page.evaluate(async () => {
+        const manifest = await (await fetch('manifest.webmanifest')).json();
+        return Promise.all(manifest.icons.map(async (icon) => {
+          const picture = await createImageBitmap(await (await fetch(icon.src)).blob());
+          const canvas = new OffscreenCanvas(picture.width, picture.height);
+          const context = canvas.getContext('2d');
+          context.drawImage(picture, 0, 0);
+          const { data } = context.getImageData(0, 0, picture.width, picture.height);
+          let seeThrough = 0;
+          let litOutside = 0;
+          const centre = picture.width / 2;
+          for (let y = 0; y < picture.height; y++) {
+            for (let x = 0; x < picture.width; x++) {
+              const i = 4 * (y * picture.width + x);
+              if (data[i + 3] < 255) seeThrough++;
+              const lit = data[i] > 128;
+              if (lit && Math.hypot(x + 0.5 - centre, y + 0.5 - centre) > 0.4 * picture.width) litOutside++;
+            }
+          }
+          return { ...icon, width: picture.width, height: picture.height, seeThrough, litOutside };
+        }));
+      });
+      check(icons.some((icon) => (icon.purpose ?? 'any').split(' ').includes('any')), `no icon for any use: ${JSON.stringify(icons)}`);
+      check(icons.some((icon) => icon.purpose?.split(' ').includes('maskable')), `no maskable icon: ${JSON.stringify(icons)}`);
+      for (const icon of icons) {
+        check(icon.sizes === `${icon.width}x${icon.height}`, `${icon.src} is ${icon.width}x${icon.height}, not ${icon.sizes}`);
+        if (!icon.purpose?.split(' ').includes('maskable')) continue;
+        check(icon.seeThrough === 0 && icon.litOutside === 0, `${icon.src}: ${icon.seeThrough} pixels see-through, ${icon.litOutside} lit outside the circle`);
+      }
+    } finally {
+      await close();
+    }
+  });
+}
+
 export async function deliverPage(browser, url, pageDirectory) {
   const server = await serveWithFaults(pageDirectory);
   let failed = null;
   try {
     for (const suite of [() => serveFiles(url, pageDirectory), () => answerFaults(url, pageDirectory), () => showFailures(browser, url, pageDirectory),
-      () => followTheDownload(browser, server, pageDirectory), () => playOnThroughForeignErrors(browser, server)]) {
+      () => followTheDownload(browser, server, pageDirectory), () => playOnThroughForeignErrors(browser, server), () => offerIcons(browser, url)]) {
       try {
         await suite();
       } catch (error) {

@@ -5,24 +5,29 @@
 
 import {
   check, checkShape, crossArea, keepCanvas, openPage, settledLayout, startGameWith, status, step, viewport, waitForCanvas,
-  waitForScreen, waitForStatus,
+  waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
 
-// Each phone and tablet at its own device scale, with touch, so that the keys on the screen show.
+// Each phone and tablet at its own device scale, with touch, so that the keys on the screen show;
+// each with the least share of the largest 4:3 picture its window holds that the picture takes.
 const screens = [
-  { name: 'a small phone held sideways', width: 568, height: 320, scale: 3, touch: true },
-  { name: 'a small phone upright', width: 320, height: 568, scale: 3, touch: true },
-  { name: 'a phone held sideways', width: 640, height: 360, scale: 3, touch: true },
-  { name: 'a narrow phone upright', width: 280, height: 653, scale: 3, touch: true },
-  { name: 'a long phone held sideways', width: 844, height: 390, scale: 3, touch: true },
-  { name: 'a long phone upright', width: 390, height: 844, scale: 3, touch: true },
-  { name: 'a tablet held sideways', width: 1180, height: 820, scale: 2, touch: true },
-  { name: 'a tablet upright', width: 820, height: 1180, scale: 2, touch: true },
-  { name: 'a desktop window', width: viewport.width, height: viewport.height, scale: 1, touch: false },
+  { name: 'a small phone held sideways', width: 568, height: 320, scale: 3, touch: true, share: 0.8 },
+  { name: 'a small phone upright', width: 320, height: 568, scale: 3, touch: true, share: 1 },
+  { name: 'a phone held sideways', width: 640, height: 360, scale: 3, touch: true, share: 0.85 },
+  { name: 'a narrow phone upright', width: 280, height: 653, scale: 3, touch: true, share: 1 },
+  { name: 'a wide phone held sideways', width: 740, height: 360, scale: 3, touch: true, share: 0.85 },
+  { name: 'a long phone held sideways', width: 844, height: 390, scale: 3, touch: true, share: 0.85 },
+  { name: 'a long phone upright', width: 390, height: 844, scale: 3, touch: true, share: 1 },
+  { name: 'a tablet held sideways', width: 1180, height: 820, scale: 2, touch: true, share: 0.9 },
+  { name: 'a tablet upright', width: 820, height: 1180, scale: 2, touch: true, share: 1 },
+  { name: 'a desktop window', width: viewport.width, height: viewport.height, scale: 1, touch: false, share: 0.9 },
 ];
 
 const padKeys = ['omhoog', 'omlaag', 'links', 'rechts'];
-const otherKeys = ['1', '2', '9', 'F1', 'Esc'];
+const otherKeys = ['1', '2', '9', 'F1', 'Esc', 'Pauze (pause)'];
+// The switches, each on every screen.
+const switches = ['Gamepad spelen (play by gamepad)', 'Toetsen op het scherm (on-screen keys)', 'Geluid uit (sound off)',
+  'Volledig scherm (full screen)'];
 const thumb = 44;  // CSS pixels
 const leastContrast = 3;
 
@@ -51,8 +56,12 @@ function overlaps(a, b) {
 // Every control large enough for a thumb, wholly in the window, off the picture and outlined
 // clearly; upright the picture takes the whole width with the keys below it, held sideways at
 // least half the width with the direction pad left of it and the other keys right of it.
-function checkLayout(layout, { width, height, touch }) {
+function checkLayout(layout, { width, height, touch, share }) {
   const { canvas, controls } = layout;
+  const largest = Math.min(width, (height * 4) / 3);
+  check(canvas.width >= share * largest - 1, `the picture is ${canvas.width.toFixed(0)} of ${largest.toFixed(0)} wide`);
+  const names = controls.map((control) => control.name);
+  for (const name of switches) check(names.includes(name), `"${name}" is not on the screen: ${names}`);
   const where = (control) => `"${control.name}" at ${JSON.stringify(control.box)}`;
   for (const control of controls) {
     const { box } = control;
@@ -83,8 +92,10 @@ function checkLayout(layout, { width, height, touch }) {
   }
 }
 
-function describe(layout) {
-  return `picture ${layout.canvas.width.toFixed(0)}x${layout.canvas.height.toFixed(0)}`;
+function describe(layout, { width, height }) {
+  const { canvas } = layout;
+  const share = canvas.width / Math.min(width, (height * 4) / 3);
+  return `picture ${canvas.width.toFixed(0)}x${canvas.height.toFixed(0)}, ${(100 * share).toFixed(0)}% of the largest`;
 }
 
 async function onEveryScreen(browser, url) {
@@ -96,7 +107,10 @@ async function onEveryScreen(browser, url) {
         await waitForStatus(page, 'the title screen', (s) => s.rows[2].includes('KORVAL'));
         const layout = await checkShape(page);
         checkLayout(layout, screen);
-        console.log(`  ${screen.width}x${screen.height}: ${describe(layout)}`);
+        console.log(`  ${screen.width}x${screen.height}: ${describe(layout, screen)}`);
+        // A swipe on the picture, or anywhere, neither scrolls the page nor pulls it down to reload.
+        const overscroll = await page.evaluate(() => [document.documentElement, document.body].map((element) => getComputedStyle(element).overscrollBehaviorY));
+        check(overscroll.every((behaviour) => behaviour === 'none'), `overscroll: ${overscroll}`);
         check(errors.length === 0, errors.join('\n'));
       } finally {
         await close();
@@ -205,13 +219,15 @@ async function byKeyboard(browser, url) {
       await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
       const focused = () => page.evaluate(() => document.activeElement.id);
       const tones = (await status(page)).tones;
-      const order = ['screen-choice', 'phosphor-choice', 'pad-choice', 'keys-choice', 'full-screen'];
+      const order = ['screen-choice', 'phosphor-choice', 'pad-choice', 'keys-choice', 'sound-choice', 'full-screen'];
       for (const id of order) {
         await page.keyboard.press('Tab');
         check((await focused()) === id, `Tab went to "${await focused()}", not "${id}"`);
       }
-      await page.keyboard.press('Shift+Tab');
-      check((await focused()) === 'keys-choice', `Shift+Tab went to "${await focused()}"`);
+      for (const id of ['sound-choice', 'keys-choice']) {
+        await page.keyboard.press('Shift+Tab');
+        check((await focused()) === id, `Shift+Tab went to "${await focused()}", not "${id}"`);
+      }
       await page.keyboard.press('Enter');
       await page.getByRole('button', { name: 'rechts', exact: true }).waitFor({ state: 'visible' });
       await page.keyboard.press('Enter');
@@ -233,9 +249,52 @@ async function byKeyboard(browser, url) {
   });
 }
 
+// Each control that Tab reaches during a game, and keys a player goes on with there: the arrows
+// first, and keys that would choose in a list or go to its end.
+const keysOnControls = [
+  { control: 'screen-choice', keys: ['ArrowDown', 'ArrowRight', '6', 'End'] },
+  { control: 'phosphor-choice', keys: ['ArrowUp', 'ArrowDown', 'g', 'a'] },
+  { control: 'pad-choice', keys: ['ArrowLeft', 'ArrowDown'] },
+];
+
+// A player who went to the page's controls with Tab plays on with the game's keys: they steer the
+// cross, and neither start the program again nor change a choice kept.
+async function gameKeysOnControls(browser, url) {
+  for (const { control, keys } of keysOnControls) {
+    await step(`during a game, on "${control}" that Tab went to, ${keys.join(' ')} play the game and choose nothing`, async () => {
+      const errors = [];
+      const { page, close } = await openPage(browser, errors, url);
+      try {
+        await startGameWith(page, (p) => p.keyboard.press('1'));
+        const choices = () => page.evaluate(() => ({
+          screen: document.getElementById('screen-choice').value,
+          phosphor: document.getElementById('phosphor-choice').value,
+          kept: Object.keys(localStorage).filter((name) => name !== 'korval.played').sort(),
+        }));
+        const before = await choices();
+        await page.evaluate(() => { window.sameVisit = true; });
+        while ((await page.evaluate(() => document.activeElement.id)) !== control) await page.keyboard.press('Tab');
+        await keepCanvas(page, 'on the control');
+        for (const key of keys) await page.keyboard.press(key);
+        await waitForCanvas(page, 'the cross to move', 'on the control', crossArea, (c) => c.lit && c.dark);
+        await waitForSettled(page, 'the keys answered', 'on the control', crossArea);
+        const after = await choices();
+        check(JSON.stringify(after) === JSON.stringify(before), `the choices went from ${JSON.stringify(before)} to ${JSON.stringify(after)}`);
+        const now = await status(page);
+        check(now.runs === 1 && !now.ended && now.rows[19].includes('Wijs aan:'), `the game went: ${JSON.stringify(now)}`);
+        check(await page.evaluate(() => window.sameVisit === true), 'the page was loaded again');
+        check(await page.getByRole('dialog').isHidden(), 'a question was asked');
+        check(errors.length === 0, errors.join('\n'));
+      } finally {
+        await close();
+      }
+    });
+  }
+}
+
 export async function layOutPage(browser, url) {
   let failed = null;
-  for (const suite of [onEveryScreen, whilePlaying, byKeyboard]) {
+  for (const suite of [onEveryScreen, whilePlaying, byKeyboard, gameKeysOnControls]) {
     try {
       await suite(browser, url);
     } catch (error) {

@@ -39,7 +39,7 @@ const ends = [
     shows: (rows) => rows.every((row) => row.trim() === ''),
     mode: 0,
     said: [],
-    message: false,
+    kind: 'designed',
   },
   {
     name: 'a machine without graphics (?screen=none)',
@@ -49,6 +49,7 @@ const ends = [
     shows: (rows) => rows[0].startsWith('Grafische kaart niet gevonden ') && rows.slice(1).every((row) => row.trim() === ''),
     mode: 0,
     said: [],
+    kind: 'no-graphics',
     again: 'none',
   },
   {
@@ -60,7 +61,7 @@ const ends = [
     shows: (rows) => rows[21].includes('Inlezen grenzen......'),
     mode: 3,
     said: ['korval: stopped on error 2 in readDataNumber'],
-    message: true,
+    kind: 'failure',
   },
 ];
 
@@ -85,10 +86,12 @@ async function endAndStartAgain(browser, url, end) {
       check(now.runs === 1 && now.mode === end.mode, JSON.stringify({ runs: now.runs, mode: now.mode }));
       check(end.shows(now.rows), `the last screen:\n${now.rows.join('\n')}`);
       for (const line of end.said) check(said.includes(line), `"${line}" was not said: ${JSON.stringify(said)}`);
-      if (end.message !== undefined) {
-        const message = await page.getByRole('alert').isVisible();
-        check(message === end.message, `the page's message shown: ${message}`);
-      }
+      // A failure alone shows the page's message; an ending of the program's own shows the line
+      // that says how to start again.
+      check(now.endKind === end.kind, `the end's kind: ${now.endKind}`);
+      const failure = end.kind === 'failure';
+      const shown = { message: await page.getByRole('alert').isVisible(), line: await page.locator('#ended').isVisible() };
+      check(shown.message === failure && shown.line === !failure, `shown at the end: ${JSON.stringify(shown)}`);
     });
 
     await step(`after ${end.name} a key starts a fresh run from the start`, async () => {
@@ -105,7 +108,7 @@ async function endAndStartAgain(browser, url, end) {
         await waitForScreen(page, 'the main menu of the second run', 20, 'MAAK UW KEUZE');
         check(!(await page.getByRole('alert').isVisible()), 'the page\'s message stayed over the new run');
       }
-      const expected = end.status === 0 ? [] : [`Korval: exit status ${end.status}`];
+      const expected = end.kind === 'failure' ? [`Korval: exit status ${end.status}`] : [];
       const unexpected = errors.filter((error) => !expected.includes(error));
       check(unexpected.length === 0, unexpected.join('\n'));
     });

@@ -10,6 +10,7 @@
 #include "platform/key_names.h"
 #include "platform/monitor.h"
 #include "platform/speaker_synth.h"
+#include "services/errors.h"
 
 namespace korval {
 
@@ -98,10 +99,10 @@ KeyHandling BrowserMachine::keyDown(std::string_view browserKey, int physicalKey
     return KeyHandling::typed;
 }
 
-void BrowserMachine::keyUp(int physicalKey) { events_.keyReleased(physicalKey); }
+void BrowserMachine::keyUp(int physicalKey) { events_.keyReleased(physicalKey, steadySeconds()); }
 
 void BrowserMachine::keysLost() {
-    for (auto& pad : pads_) pad.second.letGo(events_);
+    for (auto& pad : pads_) pad.second.letGo(steadySeconds(), events_);
     events_.keysLost();
 }
 
@@ -122,7 +123,7 @@ PadHandling BrowserMachine::padStick(int pad, double x, double y) {
 void BrowserMachine::padGone(int pad) {
     const auto found = pads_.find(pad);
     if (found == pads_.end()) return;
-    found->second.letGo(events_);
+    found->second.letGo(steadySeconds(), events_);
     pads_.erase(found);
 }
 
@@ -158,9 +159,18 @@ void BrowserMachine::silence() { korval_web_silence(); }
 
 void BrowserMachine::holding(bool held) { korval_web_held(held ? 1 : 0); }
 
+void BrowserMachine::beep(const Tone& tone) { korval_web_beep(tone.hz, tone.seconds()); }
+
+// Of an end, whether the program designed it or failed; the page shows a failure alone as one.
+const char* BrowserMachine::endKind(int status) const {
+    if (status == stoppedOnErrorStatus) return "failure";
+    if (graphics_ == DisplayMode::text) return "no-graphics";
+    return "designed";
+}
+
 void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     show(picture);
-    korval_web_program_ended(status);
+    korval_web_program_ended(status, endKind(status));
     awaitRestart();
     korval_web_start_again();
 }
@@ -169,8 +179,8 @@ void BrowserMachine::KeyEvents::keyPressed(int physicalKey, const std::string& k
     events_.push_back({KeyEvent::Kind::press, physicalKey, key, at});
 }
 
-void BrowserMachine::KeyEvents::keyReleased(int physicalKey) {
-    events_.push_back({KeyEvent::Kind::release, physicalKey, {}, 0});
+void BrowserMachine::KeyEvents::keyReleased(int physicalKey, double at) {
+    events_.push_back({KeyEvent::Kind::release, physicalKey, {}, at});
 }
 
 void BrowserMachine::KeyEvents::keysLost() { events_.push_back({KeyEvent::Kind::lost, 0, {}, 0}); }
@@ -186,7 +196,7 @@ void BrowserMachine::KeyEvents::handTo(MachineEvents& pc) const {
                 pc.keyPressed(event.physicalKey, event.key, event.at);
                 break;
             case KeyEvent::Kind::release:
-                pc.keyReleased(event.physicalKey);
+                pc.keyReleased(event.physicalKey, event.at);
                 break;
             case KeyEvent::Kind::lost:
                 pc.keysLost();

@@ -60,18 +60,20 @@ public:
     void sound(const Tone& tone) override;
     void silence() override;
     void holding(bool held) override;
+    void beep(const Tone& tone) override;
     // A page does not end: the program's last screen stays until a key or a click, and then the
     // page starts a fresh program; this one never comes back.
     void ended(int status, const ScreenPicture& picture) override;
 
 private:
+    const char* endKind(int status) const;
     void awaitRestart();
 
     // The page's keys and pads as the PC's events, kept until the PC takes them.
     class KeyEvents final : public MachineEvents {
     public:
         void keyPressed(int physicalKey, const std::string& key, double at) override;
-        void keyReleased(int physicalKey) override;
+        void keyReleased(int physicalKey, double at) override;
         void keysLost() override;
         // The page types nothing without a key.
         void keyTyped(const std::string& /*key*/) override {}

@@ -26,6 +26,7 @@ void korval_web_present(const std::uint8_t* pixels, int width, int height, int m
 // Sounds a square wave for `seconds`, once the tones before it have ended.
 void korval_web_tone(int hz, double seconds);
 void korval_web_silence();
+void korval_web_beep(int hz, double seconds);
 
 // Gives control back to the browser until `milliseconds` have passed (never when negative) or the
 // player types or clicks. `waiting` tells the page that the program has nothing to do until then.
@@ -35,9 +36,10 @@ void korval_web_sleep(double milliseconds, int waiting);
 void korval_web_held(int held);
 
 void korval_web_program_started();
-// The program has ended with this exit status: 0 when the player ended it, another when it could
-// not go on.
-void korval_web_program_ended(int status);
+// The program has ended with this exit status, and of this kind: "designed" when the player ended
+// it, "no-graphics" when it found no graphics to run on, both endings of its own, or "failure" when
+// it stopped on an error.
+void korval_web_program_ended(int status, const char* kind);
 // Starts a fresh program, a new instance of the module already compiled, and leaves this one
 // behind where it stands: it never comes back.
 void korval_web_start_again();

@@ -45,7 +45,7 @@ void SdlGamepads::handle(const SDL_Event& event, double now, MachineEvents& pc) 
             open(event.cdevice.which);
             return;
         case SDL_CONTROLLERDEVICEREMOVED:
-            close(event.cdevice.which, pc);
+            close(event.cdevice.which, now, pc);
             return;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
@@ -74,7 +74,7 @@ void SdlGamepads::handle(const SDL_Event& event, double now, MachineEvents& pc) 
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) inFront_ = true;
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 inFront_ = false;
-                for (Pad& pad : pads_) pad.keys.letGo(pc);
+                for (Pad& pad : pads_) pad.keys.letGo(now, pc);
             }
             return;
         default:
@@ -91,10 +91,10 @@ void SdlGamepads::open(int deviceIndex) {
     pads_.push_back(Pad{id, controller, number, PadKeys(number)});
 }
 
-void SdlGamepads::close(SDL_JoystickID id, MachineEvents& pc) {
+void SdlGamepads::close(SDL_JoystickID id, double now, MachineEvents& pc) {
     Pad* pad = find(id);
     if (pad == nullptr) return;
-    pad->keys.letGo(pc);
+    pad->keys.letGo(now, pc);
     SDL_GameControllerClose(pad->controller);
     pads_.erase(pads_.begin() + (pad - pads_.data()));
 }

@@ -44,7 +44,7 @@ private:
     };
 
     void open(int deviceIndex);
-    void close(SDL_JoystickID id, MachineEvents& pc);
+    void close(SDL_JoystickID id, double now, MachineEvents& pc);
     Pad* find(SDL_JoystickID id);
     int freeNumber() const;
 

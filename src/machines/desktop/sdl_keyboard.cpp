@@ -41,7 +41,7 @@ void SdlKeyboard::handle(const SDL_Event& event, double now, MachineEvents& pc) 
             return;
         }
         case SDL_KEYUP:
-            pc.keyReleased(event.key.keysym.scancode);
+            pc.keyReleased(event.key.keysym.scancode, now);
             return;
         case SDL_TEXTINPUT: {
             const Text origin = expectedText_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "machines/command_line.h"
 #include "machines/desktop/desktop_endings.h"
 #include "machines/desktop/local_clock.h"
 #include "machines/desktop/x_connection.h"
@@ -22,8 +23,10 @@ SdlSession::~SdlSession() {
     if (!xConnectionFailure()) SDL_Quit();
 }
 
+// Without a window the program only says why and ends: no sound device is opened for it, so
+// that no line of the sound system's comes before the desktop's own.
 SdlMachine::SdlMachine(const DesktopOptions& options)
-    : options_(options), window_(options.phosphor, options.fullScreen), speaker_(options.mute) {}
+    : options_(options), window_(options.phosphor, options.fullScreen), speaker_(options.mute || !window_.isOpen()) {}
 
 bool SdlMachine::offersGraphics(DisplayMode mode) const { return window_.isOpen() && options_.graphics == mode; }
 
@@ -93,18 +96,20 @@ void SdlMachine::ended(int /*status*/, const ScreenPicture& picture) {
         std::cerr << "korval: no window could be opened: " << window_.whyNotOpened() << '\n';
     }
     if (!picture.textMode || picture.cells == nullptr) return;
+    std::string text;
     for (const auto& row : *picture.cells) {
         std::string line(row.begin(), row.end());
         std::replace(line.begin(), line.end(), '\0', ' ');
         line.erase(line.find_last_not_of(' ') + 1);
-        if (!line.empty()) std::cout << line << '\n';
+        if (!line.empty()) text += line + '\n';
     }
-    std::cout.flush();
+    textLost_ = !writeOut("korval", "the text screen", text, std::cout, std::cerr);
 }
 
 int SdlMachine::exitStatus(int programStatus) const {
     if (const std::optional<int> loss = window_.lossStatus()) return *loss;
     if (!window_.whyNotOpened().empty()) return noWindowStatus;
+    if (textLost_) return unwritableAnswerStatus;
     return programStatus;
 }
 

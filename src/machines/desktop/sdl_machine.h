@@ -15,8 +15,8 @@
 
 namespace korval {
 
-// Starts SDL's events (and with them its handling of SIGINT and SIGTERM as a request to quit)
-// before anything else, and stops SDL after everything else, unless the display was lost.
+// Starts SDL's events before anything of SDL's else, and stops SDL after everything else, unless
+// the display was lost.
 class SdlSession {
 public:
     SdlSession();
@@ -38,11 +38,13 @@ public:
     void show(const ScreenPicture& picture) override { window_.show(picture); }
     void sound(const Tone& tone) override { speaker_.queue(tone); }
     void silence() override { speaker_.silence(); }
+    void beep(const Tone& tone) override { speaker_.beep(tone); }
     // Closes the window; a program that ended in text mode leaves its text on standard output.
     void ended(int status, const ScreenPicture& picture) override;
 
     // The process's exit status for a program that ended with `programStatus`: the program's own,
-    // unless the machine failed under it (desktop_endings.h).
+    // unless the machine failed under it (desktop_endings.h) or its text screen could not be
+    // written.
     int exitStatus(int programStatus) const;
 
 private:
@@ -50,13 +52,14 @@ private:
     // Waits until `deadline` or an event; true when an event came.
     bool waitForEvent(double deadline);
 
-    SdlSession session_;
     StopSignals stopSignals_;
+    SdlSession session_;
     DesktopOptions options_;
     SdlDisplay window_;
     SdlSpeaker speaker_;
     SdlKeyboard keyboard_;
     SdlGamepads gamepads_;
+    bool textLost_ = false;
 };
 
 }  // namespace korval

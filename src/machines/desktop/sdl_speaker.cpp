@@ -67,4 +67,10 @@ void SdlSpeaker::silence() {
     synth_.silence();
 }
 
+void SdlSpeaker::beep(const Tone& tone) {
+    if (device_ == 0) return;
+    const DeviceLock lock(device_);
+    synth_.beep(tone);
+}
+
 }  // namespace korval

@@ -18,6 +18,7 @@ public:
 
     void queue(const Tone& tone);
     void silence();
+    void beep(const Tone& tone);
 
 private:
     static void fill(void* speaker, Uint8* stream, int length);

@@ -4,12 +4,15 @@ namespace korval {
 
 namespace {
 
+constexpr std::array<int, 4> stops = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+
 volatile sig_atomic_t stopCaught = 0;
+int catching = 0;  // the StopSignals alive
 
 void noteStop(int /*signal*/) { stopCaught = 1; }
 
 // Catches the signal unless it came ignored (nohup ignores SIGHUP, a shell's background job
-// SIGQUIT), as SDL does with SIGINT and SIGTERM.
+// SIGINT and SIGQUIT).
 void catchStop(int signal, struct sigaction& former) {
     sigaction(signal, nullptr, &former);
     if (former.sa_handler != SIG_DFL) return;
@@ -22,14 +25,14 @@ void catchStop(int signal, struct sigaction& former) {
 }  // namespace
 
 StopSignals::StopSignals() {
+    if (catching++ > 0) return;
     stopCaught = 0;
-    catchStop(SIGHUP, formerHangUp_);
-    catchStop(SIGQUIT, formerQuit_);
+    for (std::size_t i = 0; i < stops.size(); ++i) catchStop(stops[i], former_[i]);
 }
 
 StopSignals::~StopSignals() {
-    sigaction(SIGHUP, &formerHangUp_, nullptr);
-    sigaction(SIGQUIT, &formerQuit_, nullptr);
+    if (--catching > 0) return;
+    for (std::size_t i = 0; i < stops.size(); ++i) sigaction(stops[i], &former_[i], nullptr);
 }
 
 bool StopSignals::caught() const { return stopCaught != 0; }

@@ -148,6 +148,8 @@ SimDriver::Next SimDriver::answer(std::string_view line) {
     if (command == "until-clear" && noArguments) return runUntilClear() ? Next::runProgram : Next::answerMore;
     if (command == "key") {
         typeKeys(arguments);
+    } else if (command == "press" || command == "release" || command == "hold") {
+        moveKey(command, arguments);
     } else if (command == "state" && noArguments) {
         replyState();
     } else if (command == "text" && noArguments) {
@@ -236,6 +238,33 @@ void SimDriver::typeKeys(std::string_view arguments) {
     }
 }
 
+// A key goes down or up now, or goes down now and up a number of seconds later; while it is
+// down the PC repeats it.
+void SimDriver::moveKey(std::string_view command, std::string_view arguments) {
+    const auto given = words(arguments);
+    const bool hold = command == "hold";
+    const auto seconds = hold && given.size() == 2 ? secondsIn(given[1]) : std::nullopt;
+    if (given.size() != (hold ? 2u : 1u) || (hold && !seconds)) {
+        replyError(hold ? "hold needs a key and a number of seconds from 0 to 86400"
+                        : std::string(command) + " needs one key");
+        return;
+    }
+    const auto key = keyForScriptName(given[0]);
+    if (!key) {
+        replyError("unknown key: " + std::string(given[0]));
+        return;
+    }
+    const double now = machine_.elapsedSeconds();
+    if (hold) {
+        machine_.hold(*key, now, *seconds);
+    } else if (command == "press") {
+        machine_.press(*key, now);
+    } else {
+        machine_.release(*key, now);
+    }
+    reply("\"ok\":true");
+}
+
 void SimDriver::replyState() {
     const int mode = static_cast<int>(display_().mode);
     reply("\"ok\":true," + timeMember() + ",\"mode\":" + std::to_string(mode) + "," + stateMembers_());
@@ -274,8 +303,8 @@ void SimDriver::writePixels(std::string_view arguments) {
     }
     const Picture picture = displayPicture(display_(), machine_.textFont());
     const bool png = endsWith(file, ".png");
-    if (!writeWholeFile(std::string(file), png ? pngFile(picture) : pbmFile(picture))) {
-        replyError("cannot write " + std::string(file));
+    if (const std::error_code error = writeWholeFile(std::string(file), png ? pngFile(picture) : pbmFile(picture))) {
+        replyError("cannot write " + std::string(file) + ": " + error.message());
         return;
     }
     const int width = png ? shownWidth : picture.width;

@@ -71,6 +71,7 @@ private:
     bool runUntilText(std::string_view text);
     bool runUntilClear();
     void typeKeys(std::string_view arguments);
+    void moveKey(std::string_view command, std::string_view arguments);
     void replyState();
     void replyText();
     void replyTones();

@@ -25,6 +25,7 @@ int failed(const char* what, const korval::SimEnding& ending, int status) {
 
 int main(int argc, char** argv) {
     using namespace korval;
+    ignoreBrokenPipes();
     SimSettings settings;
     const CommandLine commandLine = simCommandLine(settings);
     const std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "machines/desktop/desktop_endings.h"
+#include "support/files.h"
 
 namespace korval {
 namespace {
@@ -26,16 +27,16 @@ constexpr int wrongUsageStatus = 2;
 constexpr int notEnded = -1;
 // A status as a shell reports it: 128 and the signal that ended the process.
 constexpr int killedBy = 128;
-constexpr int crashedBySegfault = killedBy + SIGSEGV;
 // The window is open and the program well under way by then.
 constexpr auto underWay = std::chrono::milliseconds(1500);
 constexpr auto endLimit = std::chrono::seconds(10);
 
-std::string korvalPath() {
+// korval as built, or another program of the build beside it.
+std::string builtProgram(const std::string& name) {
     const char* simulator = std::getenv("KORVAL_SIM");
     const std::string directory =
         simulator != nullptr ? std::string(simulator).substr(0, std::string(simulator).rfind('/') + 1) : "./";
-    return directory + "korval";
+    return directory + name;
 }
 
 // An environment variable for korval: set to a value, or unset.
@@ -64,9 +65,8 @@ void readInto(int pipe, std::string& text) {
 
 class Korval {
 public:
-    // `addressSpaceKb`, when given, limits the address space korval may take, as `ulimit -v` does.
     explicit Korval(const std::vector<std::string>& arguments, const Environment& environment = offscreen,
-                    std::optional<long> addressSpaceKb = std::nullopt) {
+                    const std::string& program = "korval") {
         int output[2];
         int errors[2];
         if (pipe(output) != 0 || pipe(errors) != 0) throw std::runtime_error("pipe");
@@ -75,6 +75,7 @@ public:
             dup2(output[1], STDOUT_FILENO);
             dup2(errors[1], STDERR_FILENO);
             for (const int end : {output[0], output[1], errors[0], errors[1]}) close(end);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
             for (const Variable& variable : environment) {
                 if (variable.value) {
                     setenv(variable.name, variable.value->c_str(), 1);
@@ -82,16 +83,10 @@ public:
                     unsetenv(variable.name);
                 }
             }
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
             // As from a terminal, whatever the tests were started from (a background job ignores these).
             for (const int stop : {SIGINT, SIGQUIT, SIGHUP}) ::signal(stop, SIG_DFL);
-            if (addressSpaceKb) {
-                const rlim_t bytes = static_cast<rlim_t>(*addressSpaceKb) * 1024;
-                const rlimit limit{bytes, bytes};
-                setrlimit(RLIMIT_AS, &limit);
-            }
             std::vector<char*> argv;
-            std::string path = korvalPath();
+            std::string path = builtProgram(program);
             argv.push_back(path.data());
             std::vector<std::string> copies = arguments;
             for (auto& argument : copies) argv.push_back(argument.data());
@@ -256,6 +251,25 @@ TEST(KorvalProgram, SaysWhyWhenNoWindowCanBeOpened) {
     }
 }
 
+// Without a window no sound device is opened (here SDL's driver that writes the sound into a
+// file), so that the desktop's line stands alone on standard error.
+TEST(KorvalProgram, OpensNoSoundWithoutAWindow) {
+    const std::string folder = ::testing::TempDir() + "korval_no_window_sound";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string soundFile = folder + "/sound.raw";
+    Environment environment = noDisplay;
+    environment.push_back({"SDL_AUDIODRIVER", "disk"});
+    environment.push_back({"SDL_DISKAUDIOFILE", soundFile});
+    // Where the sound server and the Wayland display would be looked for: nothing there.
+    environment.push_back({"XDG_RUNTIME_DIR", folder});
+    Korval korval({}, environment);
+    EXPECT_EQ(korval.waitForEnd(endLimit), noWindowStatus);
+    EXPECT_EQ(korval.errors(), "korval: no window could be opened: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    EXPECT_FALSE(std::filesystem::exists(soundFile));
+    std::filesystem::remove_all(folder);
+}
+
 TEST(KorvalProgram, SaysSoWhenTheDisplayIsLost) {
     VirtualDisplay x;
     Korval korval({"--mute"}, onXDisplay(x.name()));
@@ -266,69 +280,46 @@ TEST(KorvalProgram, SaysSoWhenTheDisplayIsLost) {
     EXPECT_EQ(korval.errors(), "korval: the display " + x.name() + " was lost: its X server is gone\n");
 }
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KORVAL_UNDER_ADDRESS_SANITIZER
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define KORVAL_UNDER_ADDRESS_SANITIZER
-#endif
-
-// The least address space, in steps of `precisionKb`, in which korval starts at all: the loader
-// maps its libraries and it prints its version.
-long leastAddressSpaceToStartIn(long precisionKb) {
-    long tooLittle = 1024;
-    long enough = 1024 * 1024;
-    while (enough - tooLittle > precisionKb) {
-        const long tried = (tooLittle + enough) / 2;
-        Korval korval({"--version"}, offscreen, tried);
-        if (korval.waitForEnd(endLimit) == 0 && !korval.output().empty()) {
-            enough = tried;
-        } else {
-            tooLittle = tried;
-        }
-    }
-    return enough;
+// korval whose own memory runs out after a given number of allocations (tests/out_of_memory):
+// how many a run makes, up to its end or the main menu.
+std::size_t allocationsMadeBy(const std::vector<std::string>& arguments, Environment environment) {
+    const std::string count = ::testing::TempDir() + "korval_allocations_made";
+    std::filesystem::remove(count);
+    environment.push_back({"KORVAL_COUNT_ALLOCATIONS", count});
+    Korval korval(arguments, environment, "korval-out-of-memory");
+    korval.endAfter(underWay);
+    const std::string made = readFile(count);
+    return made.empty() ? 0 : std::stoul(made);
 }
 
-// From the least address space korval starts in upwards, memory runs out ever later: while its
-// window opens, while it draws the title screen, or not at all before the player quits. Every
-// run ends by one of korval's own endings, and those that ran out say so.
+// Memory that runs out in korval's own code, at each of its allocations in turn: in a static
+// object before main, while it reads its command line, opens its window and its sound, draws
+// the title screen and loads the map, or ends. Every run ends in order by itself with status 6
+// and says so, and nothing else.
 TEST(KorvalProgram, EndsInOrderWhenMemoryRunsOut) {
-#ifdef KORVAL_UNDER_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
-#endif
-    constexpr long stepKb = 128;
-    constexpr long spanKb = 2048;
     VirtualDisplay x;
-    const long least = leastAddressSpaceToStartIn(stepKb / 2);
-    int outOfMemory = 0;
-    int crashedInXlib = 0;
-    for (long limit = least + stepKb; limit <= least + spanKb; limit += stepKb) {
-        SCOPED_TRACE(limit);
-        Korval korval({"--mute"}, onXDisplay(x.name()), limit);
-        const int status = korval.endAfter(underWay);
-        // In a narrow band of limits Xlib's locale set-up, called by SDL as it opens the display,
-        // reads through an allocation that failed and the process dies of SIGSEGV: a fault of the
-        // system's library, which no program over it can catch. Our own code allocates with new,
-        // which throws, so it cannot crash that way; an uncaught exception would end in an abort.
-        if (status == crashedBySegfault) {
-            ++crashedInXlib;
-            continue;
-        }
-        EXPECT_TRUE(status == 0 || status == noWindowStatus || status == outOfMemoryStatus)
-            << status << ": " << korval.errors();
-        if (status == noWindowStatus) {
-            EXPECT_NE(korval.errors().find("korval: no window could be opened: "), std::string::npos);
-        }
-        if (status == outOfMemoryStatus) {
-            EXPECT_NE(korval.errors().find("korval: out of memory\n"), std::string::npos) << korval.errors();
-            ++outOfMemory;
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        Environment environment;
+    };
+    const Case cases[] = {
+        {"without a graphics mode, where the program ends by itself", {"--screen", "none"}, offscreen},
+        {"on an X display, with its sound, up to the main menu", {}, onXDisplay(x.name())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t made = allocationsMadeBy(c.arguments, c.environment);
+        EXPECT_GT(made, 0u);
+        for (std::size_t left = 0; left < made; ++left) {
+            SCOPED_TRACE(left);
+            Environment environment = c.environment;
+            environment.push_back({"KORVAL_ALLOCATIONS_LEFT", std::to_string(left)});
+            Korval korval(c.arguments, environment, "korval-out-of-memory");
+            EXPECT_EQ(korval.endAfter(endLimit), outOfMemoryStatus);
+            EXPECT_EQ(korval.errors(), "korval: out of memory\n");
         }
     }
-    EXPECT_GT(outOfMemory, 0) << "memory never ran out from " << least << " KB up";
-    EXPECT_LE(crashedInXlib, 2) << "more crashes than Xlib's narrow band accounts for";
 }
 
 TEST(KorvalProgram, AnswersVersionAndHelp) {

@@ -74,7 +74,7 @@ private:
     void keyPressed(int physicalKey, const std::string& key, double at) override {
         keyboard.press(physicalKey, key, at);
     }
-    void keyReleased(int physicalKey) override { keyboard.release(physicalKey); }
+    void keyReleased(int physicalKey, double at) override { keyboard.release(physicalKey, at); }
     void keyTyped(const std::string& key) override { keyboard.type(key); }
     void keysLost() override { keyboard.releaseAll(); }
     void quitRequested() override {}
@@ -137,6 +137,7 @@ TEST_F(DesktopGamepad, HeldDirectionRepeatsAsAHeldKey) {
     EXPECT_EQ(typed(10.5), Keys{down});
     EXPECT_EQ(typed(10.5 + 3.5 * period), Keys(3, down));
     pad->release(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_TRUE(typed(10.5 + 3.5 * period).empty());
     EXPECT_TRUE(typed(20.0).empty());
 
     pad->move(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MIN);
@@ -148,6 +149,7 @@ TEST_F(DesktopGamepad, HeldDirectionRepeatsAsAHeldKey) {
     EXPECT_EQ(typed(30.5 + 1.5 * period), Keys(2, left));
     pad->move(SDL_CONTROLLER_AXIS_LEFTX, 0);
     pad->move(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    EXPECT_TRUE(typed(30.5 + 1.5 * period).empty());
     EXPECT_TRUE(typed(40.0).empty());
 }
 
@@ -161,6 +163,7 @@ TEST_F(DesktopGamepad, PadsPluggedInAndOutWhilePlaying) {
     first->press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(typed(1.0), Keys{"1"});
     first->release(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_TRUE(typed(1.0).empty());
 
     const auto second = plugIn(2.0);
     second->move(SDL_CONTROLLER_AXIS_LEFTX, SDL_JOYSTICK_AXIS_MAX);
@@ -170,6 +173,7 @@ TEST_F(DesktopGamepad, PadsPluggedInAndOutWhilePlaying) {
     EXPECT_EQ(typed(3.5), Keys{right});
     // Pulling out a pad that holds a direction lets it go.
     second->unplug();
+    EXPECT_TRUE(typed(3.5).empty());
     EXPECT_TRUE(typed(10.0).empty());
 
     const auto third = plugIn(11.0);

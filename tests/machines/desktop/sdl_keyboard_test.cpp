@@ -52,7 +52,7 @@ protected:
 
 private:
     void keyPressed(int physicalKey, const std::string& key, double at) override { pc.press(physicalKey, key, at); }
-    void keyReleased(int physicalKey) override { pc.release(physicalKey); }
+    void keyReleased(int physicalKey, double at) override { pc.release(physicalKey, at); }
     void keyTyped(const std::string& key) override { pc.type(key); }
     void keysLost() override { pc.releaseAll(); }
     void quitRequested() override {}

@@ -140,7 +140,7 @@ TEST_F(DesktopPlatform, PauseHoldsThePollUntilTheNextKeyWhichTypesNothing) {
 class KeysTaken final : public MachineEvents {
 public:
     void keyPressed(int, const std::string& key, double) override { keys.push_back(key); }
-    void keyReleased(int) override {}
+    void keyReleased(int, double) override {}
     void keyTyped(const std::string& key) override { keys.push_back(key); }
     void keysLost() override {}
     void quitRequested() override {}
@@ -209,7 +209,7 @@ TEST_F(DesktopPlatform, AClosedWindowAsksTheProgramToEndWithoutWaitingOnSound) {
 }
 
 TEST_F(DesktopPlatform, StopSignalsEndTheProgramAsAClosedWindow) {
-    for (const int stop : {SIGTERM, SIGHUP, SIGQUIT}) {
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
         SCOPED_TRACE(stop);
         std::signal(stop, SIG_DFL);
         SdlMachine machine(DesktopOptions{});
@@ -220,6 +220,22 @@ TEST_F(DesktopPlatform, StopSignalsEndTheProgramAsAClosedWindow) {
         bool goesOn = true;
         for (int i = 0; i < 100 && goesOn; ++i) goesOn = platform.poll();
         EXPECT_FALSE(goesOn);
+    }
+}
+
+// korval catches the stop signals first of all: one that comes before its machine is made (while
+// SDL, the window or the sound start) ends the program at the machine's first look.
+TEST_F(DesktopPlatform, AStopSignalBeforeTheMachineIsKept) {
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(stop);
+        std::signal(stop, SIG_DFL);
+        const StopSignals early;
+        std::raise(stop);
+        SdlMachine machine(DesktopOptions{});
+        Pc platform(machine);
+        const DisplaySurface display = graphics();
+        platform.attachDisplay(display);
+        EXPECT_FALSE(platform.poll());
     }
 }
 

@@ -187,6 +187,19 @@ TEST(SimDriver, BadCommandsAnswerAnErrorAndChangeNothing) {
         "key 1 nope",
         "key é",
         "key ab",
+        "press",
+        "press right up",
+        "press nope",
+        "release",
+        "release é",
+        "hold",
+        "hold right",
+        "hold right -1",
+        "hold right x",
+        "hold right 86401",
+        "hold right 1 2",
+        "hold 1 right",
+        "hold nope 1",
         "pixels",
         "pixels ",
         std::string("run \0 1", 7),
@@ -220,6 +233,36 @@ TEST(SimDriver, EveryKeyInALineIsTypedAndAFullBufferDropsTheRest) {
         EXPECT_EQ(run.drive(c.commands), c.replies) << c.commands;
         EXPECT_EQ(run.machine.keysWaiting(), 15u) << c.commands;
         EXPECT_EQ(run.readKey(), "1") << c.commands;
+    }
+}
+
+// A key pressed goes into the buffer at once and repeats the PC's way, half a second later and
+// then 10.9 times a second, until it is released or another key is pressed; a hold releases it
+// its seconds later.
+TEST(SimDriver, KeysPressedHeldAndReleasedRepeatAsThePcRepeatsThem) {
+    struct Case {
+        std::string commands;
+        std::vector<std::string> keys;
+    };
+    const std::string right = extendedKey(scanCode::right);
+    const std::string up = extendedKey(scanCode::up);
+    const Case cases[] = {
+        {"press right\nrun 1.2\nrelease right\nrun 1\n", std::vector<std::string>(9, right)},
+        {"press RIGHT\nrun 0.3\nrelease right\nrun 1\n", {right}},
+        {"hold right 0\nrun 1\n", {right}},
+        {"hold right 0.6\nrun 2\n", {right, right, right}},
+        {"hold right 0.6\nrun 0.3\nrelease right\nrun 2\n", {right}},
+        {"press right\nrun 3\n", std::vector<std::string>(15, right)},
+        {"press right\nrun 0.55\npress up\nrun 0.2\nrelease up\nrun 1\n", {right, right, up}},
+        {"hold 1 0.6\nkey a\nrun 1\n", {"1", "a", "1", "1"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedRun run;
+        const auto replies = run.drive(c.commands);
+        for (const auto& reply : replies) EXPECT_EQ(reply.rfind(R"({"ok":true)", 0), 0u) << c.commands << reply;
+        std::vector<std::string> keys;
+        for (std::string key = run.readKey(); !key.empty(); key = run.readKey()) keys.push_back(key);
+        EXPECT_EQ(keys, c.keys) << c.commands;
     }
 }
 
@@ -258,7 +301,7 @@ TEST(SimDriver, PixelsWritesThePictureAndRepliesItsSize) {
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_EQ(replies[0], R"({"ok":true,"width":720,"height":348})");
     EXPECT_EQ(replies[1], R"({"ok":true,"width":960,"height":720})");
-    EXPECT_EQ(replies[2], R"({"ok":false,"error":"cannot write /nonexistent/dir/x.pbm"})");
+    EXPECT_EQ(replies[2], R"({"ok":false,"error":"cannot write /nonexistent/dir/x.pbm: No such file or directory"})");
     EXPECT_EQ(folder.files(), (std::vector<std::string>{"frame.pbm", "shown.png"}));
     EXPECT_EQ(contentsOf(folder / "frame.pbm").substr(0, 11), "P4\n720 348\n");
     EXPECT_EQ(contentsOf(folder / "shown.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
@@ -293,7 +336,7 @@ TEST(SimDriver, PixelsOntoAFullDiskLeavesNoCutOffFile) {
     setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldSignal);
     ASSERT_EQ(replies.size(), 2u);
-    EXPECT_EQ(replies[0], R"({"ok":false,"error":"cannot write )" + folder / "old.pbm" + R"("})");
+    EXPECT_EQ(replies[0], R"({"ok":false,"error":"cannot write )" + folder / "old.pbm" + R"(: File too large"})");
     EXPECT_EQ(replies[1].rfind(R"({"ok":)", 0), 0u);
     EXPECT_EQ(contentsOf(folder / "old.pbm"), "the old picture");
     // The PNG is small enough to be written; either way it is whole or not there.

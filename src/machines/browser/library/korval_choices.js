@@ -1,13 +1,14 @@
 // The page's choices and its line of help: the screen and the phosphor the machine offers, the
-// keys on the screen, the gamepads and full screen, each remembered; the line of help tells the
-// keys, or the pad's buttons while a gamepad is connected, and goes once the player has steered
-// the cross with them.
+// keys on the screen, the gamepads, the sound and full screen, each remembered; the line of help
+// tells the keys, or the pad's buttons while a gamepad is connected, and goes once the player has
+// steered the cross with them.
 
 var LibraryKorvalChoices = {
-  $korvalChoices__deps: ['$korvalScreen', '$korvalKeys'],
+  $korvalChoices__deps: ['$korvalScreen', '$korvalKeys', '$korvalProgram', '$korvalSound'],
   $korvalChoices: {
     storagePrefix: 'korval.',
-    screen: null,
+    screen: null,  // the screen of the run that plays
+    nextScreen: null,  // the screen of the next run
     phosphor: null,
     help: null,
     // What the line of help tells, and whether the player has steered the cross with it (on this
@@ -48,19 +49,49 @@ var LibraryKorvalChoices = {
                        choices.choice(params, 'screen', listed);
       choices.phosphor = choices.choice(params, 'phosphor', phosphors);
       choices.showPhosphor();
-      choices.offer('screen', listed, choices.screen, function() { window.location.reload(); });
+      choices.nextScreen = choices.screen;
+      choices.offer('screen', listed, choices.screen, choices.chooseScreen);
+      choices.offerStartNow();
       choices.offer('phosphor', phosphors, choices.phosphor, function(phosphor) {
         choices.phosphor = phosphor;
         choices.showPhosphor();
       });
       choices.offerScreenKeys();
       choices.offerPads();
+      choices.offerSound();
       choices.offerFullScreen();
       document.getElementById('tools').hidden = false;
       choices.help = document.getElementById('help');
       choices.learnt.keys = !!choices.remembered('played');
       choices.learnt.pad = !!choices.remembered('padPlayed');
       if (choices.learnt.keys) choices.help.hidden = true;
+      return screens.indexOf(choices.screen);
+    },
+
+    // A new screen is a new machine: it comes with the next start of the program, unless the
+    // player asks to start again now, giving up what the run was doing.
+    chooseScreen: function(screen) {
+      var choices = korvalChoices;
+      choices.nextScreen = screen;
+      document.getElementById('next-start').hidden = screen === choices.screen || korvalProgram.ended;
+    },
+
+    offerStartNow: function() {
+      var asked = document.getElementById('next-start');
+      document.getElementById('start-now').addEventListener('click', function() { window.location.reload(); });
+      document.getElementById('start-later').addEventListener('click', function() {
+        asked.hidden = true;
+        if (document.activeElement) document.activeElement.blur();
+      });
+      // Once the run has ended, the next start is the player's next key: there is nothing to ask.
+      window.addEventListener('korvalended', function() { asked.hidden = true; });
+    },
+
+    // Returns the index of the screen a run after the first plays on.
+    startRun: function(screens) {
+      var choices = korvalChoices;
+      choices.screen = choices.nextScreen;
+      document.getElementById('next-start').hidden = true;
       return screens.indexOf(choices.screen);
     },
 
@@ -168,6 +199,21 @@ var LibraryKorvalChoices = {
         showPads();
       });
       showPads();
+    },
+
+    offerSound: function() {
+      var choices = korvalChoices;
+      var button = document.getElementById('sound-choice');
+      function showSound() {
+        var muted = choices.remembered('sound') === 'off';
+        button.setAttribute('aria-pressed', String(muted));
+        korvalSound.mute(muted);
+      }
+      button.addEventListener('click', function() {
+        choices.remember('sound', korvalSound.muted ? 'on' : 'off');
+        showSound();
+      });
+      showSound();
     },
 
     // In full screen Esc would leave it; where the browser can lock keys, Esc reaches the game

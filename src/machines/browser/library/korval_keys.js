@@ -12,6 +12,7 @@ var LibraryKorvalKeys = {
     // Tab has taken the focus to a control of the page, which then has the keys; a pointer gives
     // them back to the game.
     tabbed: false,
+    workingKeys: ['Enter', ' ', 'Tab'],  // the keys that work the control that Tab went to
 
     open: function(handled) {
       var keys = korvalKeys;
@@ -50,8 +51,9 @@ var LibraryKorvalKeys = {
     keyDown: function(event) {
       // Ctrl, Alt and Meta leave the browser its shortcuts.
       if (event.ctrlKey || event.metaKey || (event.altKey && !event.getModifierState('AltGraph'))) return;
-      // A control of the page that Tab went to takes the keys that work it; Esc gives them back to
-      // the game.
+      // A control of the page that Tab went to takes the keys that work it, Enter and Space (which
+      // open a list); the game's keys, the arrows first, still reach the game, and a list changes
+      // only once opened. Esc gives the keys back to the game.
       var keys = korvalKeys;
       var control = document.activeElement;
       if (keys.tabbed && control && control !== document.body) {
@@ -59,8 +61,10 @@ var LibraryKorvalKeys = {
           keys.tabbed = false;
           control.blur();
           event.preventDefault();
+          return;
         }
-        return;
+        if (keys.workingKeys.indexOf(event.key) >= 0) return;
+        if (control.tagName === 'SELECT') event.preventDefault();
       }
       if (keys.press(event.key, keys.physicalKey(event.code), event.repeat) === 1) event.preventDefault();
     },

@@ -9,10 +9,11 @@
 var LibraryKorvalRun = {
   // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
   // text, 2 or 3 graphics) and its text rows, whether the program waits for the player or the
-  // clock (`waiting`), is held until the next key (`held`, the Pause key's hold) or has ended (and
-  // with which `exitStatus`), how many runs began, how many pictures were shown and tones sounded.
-  $korvalProgram: {mode: 0, rows: [], waiting: false, held: false, ended: false, exitStatus: 0, runs: 0, frames: 0,
-                   tones: 0},
+  // clock (`waiting`), is held until the next key (`held`, the Pause key's hold) or has ended (with
+  // which `exitStatus`, and of which `endKind`: 'designed', 'no-graphics' or 'failure'), how many
+  // runs began, how many pictures were shown and tones sounded.
+  $korvalProgram: {mode: 0, rows: [], waiting: false, held: false, ended: false, exitStatus: 0, endKind: '', runs: 0,
+                   frames: 0, tones: 0},
 
   $korvalRun__deps: ['$korvalProgram', '$korvalScreen', '$korvalKeys', '$korvalSound', '$korvalChoices'],
   $korvalRun: {
@@ -73,7 +74,7 @@ var LibraryKorvalRun = {
         }});
       });
       Object.defineProperty(view, 'audio', {enumerable: true, get: korvalSound.state});
-      Object.defineProperty(view, 'screen', {enumerable: true, value: korvalChoices.screen.name});
+      Object.defineProperty(view, 'screen', {enumerable: true, get: function() { return korvalChoices.screen.name; }});
       Object.defineProperty(view, 'phosphor', {enumerable: true, get: function() { return korvalChoices.phosphor.name; }});
       Object.defineProperty(window, 'korvalStatus', {value: Object.freeze(view)});
       Object.defineProperty(window, 'korvalQuit', {value: korvalRun.quit});
@@ -125,7 +126,7 @@ var LibraryKorvalRun = {
       padGone: function(pad) { _korval_web_pad_gone(pad); },
     };
     var run = korvalRun;
-    if (run.opened) return run.machine.screens.indexOf(korvalChoices.screen);
+    if (run.opened) return korvalChoices.startRun(run.machine.screens);
     return run.open(run.machine.screens, run.machine.phosphors, [shapeWidth, shapeHeight], run.colour(textGrey), loudness);
   },
 
@@ -168,10 +169,11 @@ var LibraryKorvalRun = {
   },
 
   korval_web_program_ended__deps: ['$korvalRun', '$korvalProgram'],
-  korval_web_program_ended: function(status) {
+  korval_web_program_ended: function(status, kind) {
     korvalProgram.ended = true;
     korvalProgram.exitStatus = status;
-    korvalRun.announce('korvalended', {status: status});
+    korvalProgram.endKind = UTF8ToString(kind);
+    korvalRun.announce('korvalended', {status: status, kind: korvalProgram.endKind});
   },
 
   // This run sleeps for ever, its stack left behind, and nothing of the page calls into it again.

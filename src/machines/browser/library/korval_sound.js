@@ -1,5 +1,6 @@
 // The speaker on the page: the program's tones through Web Audio, one after another, at the
-// machine's loudness; the sound rests while no tone is queued.
+// machine's loudness; the sound rests while no tone is queued. Muted, the page sounds nothing and
+// starts no sound at all, while the program keeps its tones' time as ever: it counts them itself.
 
 var LibraryKorvalSound = {
   $korvalSound__deps: ['$korvalProgram'],
@@ -11,6 +12,7 @@ var LibraryKorvalSound = {
     audio: null,
     output: null,
     resting: false,  // the page has suspended the sound, there being no tone to sound
+    muted: false,
     restTimer: 0,
     queuedEnd: 0,  // on the audio clock, when the last queued tone ends
     sounding: [],
@@ -30,6 +32,7 @@ var LibraryKorvalSound = {
 
     unlock: function() {
       var sound = korvalSound;
+      if (sound.muted) return;
       if (sound.audio) {
         // A sound that the browser stopped (as some do when the page was in the background).
         if (!sound.resting && sound.audio.state !== 'running') sound.audio.resume();
@@ -46,8 +49,23 @@ var LibraryKorvalSound = {
 
     // The oscillator's square wave is band-limited: Web Audio builds it from its partials below
     // half the sample rate.
+    // Muted, the sound rests at once; the next tone after it starts it again.
+    mute: function(muted) {
+      var sound = korvalSound;
+      sound.muted = muted;
+      if (!muted || !sound.audio) return;
+      sound.silence();
+      clearTimeout(sound.restTimer);
+      sound.resting = true;
+      sound.audio.suspend();
+    },
+
     tone: function(hz, seconds) {
       var sound = korvalSound;
+      if (sound.muted) {
+        korvalProgram.tones++;
+        return;
+      }
       if (!sound.audio) return;
       if (sound.resting || sound.audio.state === 'suspended') {
         // At rest or not yet started: the audio clock stands still until the sound runs, so the
@@ -74,6 +92,27 @@ var LibraryKorvalSound = {
       sound.sounding.push(oscillator);
       sound.queuedEnd = start + seconds;
       korvalProgram.tones++;
+      sound.restLater();
+    },
+
+    // The keyboard's beep sounds at once, over the tones, and moves none of them.
+    beep: function(hz, seconds) {
+      var sound = korvalSound;
+      if (!sound.audio) return;
+      if (sound.resting || sound.audio.state === 'suspended') {
+        sound.resting = false;
+        sound.audio.resume();
+      } else if (sound.audio.state !== 'running') {
+        return;
+      }
+      var now = sound.audio.currentTime;
+      var oscillator = sound.audio.createOscillator();
+      oscillator.type = 'square';
+      oscillator.frequency.value = hz;
+      oscillator.connect(sound.output);
+      oscillator.onended = function() { oscillator.disconnect(); };
+      oscillator.start(now);
+      oscillator.stop(now + seconds);
       sound.restLater();
     },
 
@@ -109,6 +148,11 @@ var LibraryKorvalSound = {
   korval_web_silence__deps: ['$korvalSound'],
   korval_web_silence: function() {
     korvalSound.silence();
+  },
+
+  korval_web_beep__deps: ['$korvalSound'],
+  korval_web_beep: function(hz, seconds) {
+    korvalSound.beep(hz, seconds);
   },
 };
 

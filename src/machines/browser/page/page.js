@@ -1,9 +1,9 @@
 // Starts the program on the page, shows how much of it has come while it loads, and says so when it
 // cannot play: no WebAssembly, a file that did not load, a download that stands still, or the
-// program stopping on an error; once the player has ended it, says how it starts again. It runs
-// before korval.js, so that a missing or broken program still shows its message. Once the program
-// has come whole it hands the page to the offline cache (sw.js). Every text the page writes itself
-// stands here, in Dutch and in English.
+// program stopping on an error; after an ending of the program's own, says how it starts again. It
+// runs before korval.js, so that a missing or broken program still shows its message. Once the
+// program has come whole it hands the page to the offline cache (sw.js). Every text the page writes
+// itself stands here, in Dutch and in English.
 (function () {
   'use strict';
 
@@ -133,10 +133,11 @@
     clearTimeout(stallTimer);
     registerOfflineCache();
   });
-  // After the player's end the picture is a blank text screen: a line says how to go on.
+  // After an ending of the program's own its last text screen stays, and a line says how to go on;
+  // a failure says so.
   var ended = document.getElementById('ended');
   window.addEventListener('korvalended', function (event) {
-    if (event.detail.status !== 0) fail('error', 'exit status ' + event.detail.status);
+    if (event.detail.kind === 'failure') fail('error', 'exit status ' + event.detail.status);
     else ended.hidden = false;
   });
   // A program stopped by its own error starts again on a key or a click, as after any end.
