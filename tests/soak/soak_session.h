@@ -66,7 +66,7 @@ public:
 
     bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
     void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
-    void poll() override { pc_.poll(); }
+    bool poll() override { return pc_.poll(); }
     std::string takeKey() override {
         std::string key = pc_.takeKey();
         if (!key.empty()) taken_(key);
@@ -76,7 +76,7 @@ public:
     std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
     void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
     void silenceTones() override { pc_.silenceTones(); }
-    void spendTime(double seconds) override { pc_.spendTime(seconds); }
+    bool spendTime(double seconds) override { return pc_.spendTime(seconds); }
     void ended(int status) override { pc_.ended(status); }
 
 private:
