@@ -15,6 +15,7 @@
 #include "platform/pc_keys.h"
 #include "platform/typematic.h"
 #include "state/program.h"
+#include "support/forwarding_platform.h"
 
 namespace korval {
 namespace {
@@ -366,29 +367,17 @@ const LateMachine lateMachines[] = {{"5 ms late", {.seconds = 0.005, .keysToo = 
 double latest(const SimLateness& lateness) { return lateness.seconds + lateness.upToSeconds; }
 
 // The PC as the program sees it, each new clock reading noted.
-class ClockReadings final : public Platform {
+class ClockReadings final : public testing::ForwardingPlatform {
 public:
-    explicit ClockReadings(Pc& pc) : pc_(pc) {}
+    explicit ClockReadings(Pc& pc) : ForwardingPlatform(pc) {}
 
-    bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
-    void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
-    bool poll() override { return pc_.poll(); }
-    std::string takeKey() override { return pc_.takeKey(); }
     std::uint32_t clockTicks() override {
-        const std::uint32_t tick = pc_.clockTicks();
+        const std::uint32_t tick = under().clockTicks();
         if (readings.empty() || readings.back() != tick) readings.push_back(tick);
         return tick;
     }
-    std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
-    void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
-    void silenceTones() override { pc_.silenceTones(); }
-    bool spendTime(double seconds) override { return pc_.spendTime(seconds); }
-    void ended(int status) override { pc_.ended(status); }
 
     std::vector<std::uint32_t> readings;
-
-private:
-    Pc& pc_;
 };
 
 // What the PC promises on a late machine: the program sees every tick once, so its counted

@@ -21,6 +21,7 @@
 #include "machines/desktop/sdl_machine.h"
 #include "platform/pc.h"
 #include "state/program.h"
+#include "support/forwarding_platform.h"
 
 namespace korval {
 namespace {
@@ -99,27 +100,17 @@ private:
 };
 
 // The PC under the program, with the player at every poll.
-class PlayedPc final : public Platform {
+class PlayedPc final : public testing::ForwardingPlatform {
 public:
-    PlayedPc(Pc& pc, Player& player) : pc_(pc), player_(player) {}
+    PlayedPc(Pc& pc, Player& player) : ForwardingPlatform(pc), player_(player) {}
 
-    bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
-    void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
     bool poll() override {
-        const bool goesOn = pc_.poll();
+        const bool goesOn = under().poll();
         player_.play();
         return goesOn;
     }
-    std::string takeKey() override { return pc_.takeKey(); }
-    std::uint32_t clockTicks() override { return pc_.clockTicks(); }
-    std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
-    void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
-    void silenceTones() override { pc_.silenceTones(); }
-    bool spendTime(double seconds) override { return pc_.spendTime(seconds); }
-    void ended(int status) override { pc_.ended(status); }
 
 private:
-    Pc& pc_;
     Player& player_;
 };
 
