@@ -38,7 +38,7 @@ function(korval_web_program target directory)
     -sMODULARIZE -sEXPORT_NAME=createKorval
     -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
     -sINCOMING_MODULE_JS_API=onAbort,onRuntimeInitialized,instantiateWasm
-    -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked,_korval_web_pad_look,_korval_web_pad_button,_korval_web_pad_stick,_korval_web_pad_gone
+    -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked,_korval_web_hold,_korval_web_quit,_korval_web_pad_look,_korval_web_pad_button,_korval_web_pad_stick,_korval_web_pad_gone
     --extern-post-js ${korval_web_start} ${ARGN})
   foreach(library IN LISTS korval_web_libraries)
     target_link_options(${target} PRIVATE "SHELL:--js-library ${library}")

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "services/errors.h"
-
 namespace korval {
 
 namespace {
 constexpr int longestText = 255;
 
-bool inRange(int v, int low, int high, const char* operation) { return allowed(v >= low && v <= high, operation); }
+bool inRange(int v, int low, int high, const char* operation, Runtime& runtime) {
+    return runtime.allowed(v >= low && v <= high, operation);
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
@@ -62,19 +62,19 @@ std::string numberToText(double n) {
 
 int textLength(std::string_view s) { return static_cast<int>(s.size()); }
 
-std::string rightText(std::string_view s, int n) {
-    if (!inRange(n, 0, longestText, "rightText")) return {};
+std::string rightText(std::string_view s, int n, Runtime& runtime) {
+    if (!inRange(n, 0, longestText, "rightText", runtime)) return {};
     const std::size_t keep = std::min(s.size(), static_cast<std::size_t>(n));
     return std::string(s.substr(s.size() - keep));
 }
 
-std::string spaceText(int n) {
-    if (!inRange(n, 0, longestText, "spaceText")) return {};
+std::string spaceText(int n, Runtime& runtime) {
+    if (!inRange(n, 0, longestText, "spaceText", runtime)) return {};
     return std::string(static_cast<std::size_t>(n), ' ');
 }
 
-std::string charText(int code) {
-    if (!inRange(code, 0, 255, "charText")) return {};
+std::string charText(int code, Runtime& runtime) {
+    if (!inRange(code, 0, 255, "charText", runtime)) return {};
     return std::string(1, static_cast<char>(code));
 }
 

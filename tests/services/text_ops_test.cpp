@@ -7,6 +7,9 @@
 namespace korval {
 namespace {
 
+// The operations tried on their own, with no program running: a failure throws.
+Runtime alone;
+
 TEST(TextToNumber, ReadsAsFarAsANumberGoes) {
     struct Case {
         const char* text;
@@ -25,18 +28,18 @@ TEST(NumberToText, SignPlaceThenDigits) {
     EXPECT_EQ(numberToText(0), " 0");
     EXPECT_EQ(numberToText(-12), "-12");
     EXPECT_EQ(numberToText(150), " 150");
-    EXPECT_EQ(rightText(numberToText(5), 2), " 5");
-    EXPECT_DOUBLE_EQ(textToNumber(rightText(numberToText(5), 2)), 5);
+    EXPECT_EQ(rightText(numberToText(5), 2, alone), " 5");
+    EXPECT_DOUBLE_EQ(textToNumber(rightText(numberToText(5), 2, alone)), 5);
 }
 
 TEST(TextOperations, CutAndJoin) {
-    EXPECT_EQ(rightText("Korval", 3), "val");
-    EXPECT_EQ(rightText("Korval", 10), "Korval");
-    EXPECT_EQ(rightText("Korval", 0), "");
-    EXPECT_EQ(spaceText(3), "   ");
-    EXPECT_EQ(spaceText(0), "");
-    EXPECT_EQ(charText(65), "A");
-    EXPECT_EQ(charText(0), std::string(1, '\0'));
+    EXPECT_EQ(rightText("Korval", 3, alone), "val");
+    EXPECT_EQ(rightText("Korval", 10, alone), "Korval");
+    EXPECT_EQ(rightText("Korval", 0, alone), "");
+    EXPECT_EQ(spaceText(3, alone), "   ");
+    EXPECT_EQ(spaceText(0, alone), "");
+    EXPECT_EQ(charText(65, alone), "A");
+    EXPECT_EQ(charText(0, alone), std::string(1, '\0'));
     EXPECT_EQ(joinText("Kor", "val"), "Korval");
     EXPECT_EQ(textLength("De Panne"), 8);
     EXPECT_EQ(integerPart(2.7), 2);
@@ -53,11 +56,11 @@ TEST(TextOperations, ArgumentsOutsideTheirRangeFailWithCode5) {
         }
         return 0;
     };
-    EXPECT_EQ(code([] { rightText("a", -1); }), 5);
-    EXPECT_EQ(code([] { spaceText(-1); }), 5);
-    EXPECT_EQ(code([] { spaceText(256); }), 5);
-    EXPECT_EQ(code([] { charText(256); }), 5);
-    EXPECT_EQ(code([] { charText(-1); }), 5);
+    EXPECT_EQ(code([] { rightText("a", -1, alone); }), 5);
+    EXPECT_EQ(code([] { spaceText(-1, alone); }), 5);
+    EXPECT_EQ(code([] { spaceText(256, alone); }), 5);
+    EXPECT_EQ(code([] { charText(256, alone); }), 5);
+    EXPECT_EQ(code([] { charText(-1, alone); }), 5);
 }
 
 TEST(CompareText, UnsignedBytesThenLength) {

@@ -32,6 +32,9 @@ void korval_web_beep(int hz, double seconds);
 // player types or clicks. `waiting` tells the page that the program has nothing to do until then.
 void korval_web_sleep(double milliseconds, int waiting);
 
+// The PC holds the program until the next key (1), or no longer holds it (0).
+void korval_web_held(int held);
+
 void korval_web_program_started();
 // The program has ended with this exit status, and of this kind: "designed" when the player ended
 // it, "no-graphics" when it found no graphics to run on, both endings of its own, or "failure" when
