@@ -250,10 +250,11 @@ async function byKeyboard(browser, url) {
 }
 
 // Each control that Tab reaches during a game, and keys a player goes on with there: the arrows
-// first, and keys that would choose in a list or go to its end.
+// first, and keys that would choose in a list or go to its end. The arrows of each row take the
+// cross somewhere else than where it started, however soon the picture is looked at.
 const keysOnControls = [
   { control: 'screen-choice', keys: ['ArrowDown', 'ArrowRight', '6', 'End'] },
-  { control: 'phosphor-choice', keys: ['ArrowUp', 'ArrowDown', 'g', 'a'] },
+  { control: 'phosphor-choice', keys: ['ArrowUp', 'ArrowDown', 'ArrowDown', 'g', 'a'] },
   { control: 'pad-choice', keys: ['ArrowLeft', 'ArrowDown'] },
 ];
 
