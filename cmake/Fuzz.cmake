@@ -4,6 +4,6 @@ file(GLOB korval_fuzz_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.
 foreach(source IN LISTS korval_fuzz_sources)
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE korval_program korval_sim_machine korval_warnings)
+  target_link_libraries(${name} PRIVATE korval_record korval_program korval_sim_machine korval_warnings)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endforeach()

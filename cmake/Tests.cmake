@@ -51,6 +51,8 @@ function(korval_tests name)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock korval_warnings)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${korval_test_timeout}
     ENVIRONMENT "KORVAL_SIM=$<TARGET_FILE_DIR:${name}>/korval-sim" ${korval_sanitizer_environment})
+  # The games on record that every machine replays.
+  target_compile_definitions(${name} PRIVATE KORVAL_RECORDS="${CMAKE_SOURCE_DIR}/tests/records")
 endfunction()
 
 # The soak (make soak): whole sessions on the simulated machine under random key streams, and

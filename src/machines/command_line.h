@@ -99,6 +99,18 @@ OptionValue wholeNumber(std::string shown, Number least, Number most, Number& ta
             }};
 }
 
+// The name of a file: not empty, and without a control character.
+inline OptionValue fileName(std::string& target) {
+    return {"FILE", "the name of a file", [&target](std::string_view text) {
+                for (const char c : text) {
+                    if (static_cast<unsigned char>(c) < 0x20 || c == '\x7f') return false;
+                }
+                if (text.empty()) return false;
+                target = std::string(text);
+                return true;
+            }};
+}
+
 // One of the named values.
 template <typename Value>
 OptionValue oneOf(std::vector<std::pair<std::string, Value>> choices, Value& target) {

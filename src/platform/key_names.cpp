@@ -86,6 +86,14 @@ std::optional<std::string> keyForScriptName(std::string_view name) {
     return findKey([&](const NamedKey& key) { return !key.scriptName.empty() && key.scriptName == lower; });
 }
 
+std::optional<std::string_view> scriptNameOfKey(const std::string& key) {
+    const auto& keys = namedKeys();
+    const auto found = std::find_if(
+        keys.begin(), keys.end(), [&](const NamedKey& named) { return named.key == key && !named.scriptName.empty(); });
+    if (found == keys.end()) return std::nullopt;
+    return found->scriptName;
+}
+
 std::optional<std::string> keyForBrowserKey(std::string_view browserKey) {
     if (browserKey.size() == 1) return printableKey(browserKey[0]);
     return findKey([&](const NamedKey& key) { return !key.browserKey.empty() && key.browserKey == browserKey; });

@@ -16,6 +16,9 @@ std::optional<std::string> printableKey(char character);
 // for the names.
 std::optional<std::string> keyForScriptName(std::string_view name);
 
+// The script's name of a key that is no printable character ("esc", "up", "space"), if it has one.
+std::optional<std::string_view> scriptNameOfKey(const std::string& key);
+
 // By the browser's KeyboardEvent.key value of a key pressed without Ctrl, Alt or Meta; none for a
 // key that the page leaves to the browser (Tab, F2 to F10).
 std::optional<std::string> keyForBrowserKey(std::string_view browserKey);

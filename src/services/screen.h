@@ -77,6 +77,7 @@ public:
     const DisplaySurface& display() const { return display_; }
     // One watcher at a time; nullptr for none.
     void watch(ScreenWatcher* watcher) { watcher_ = watcher; }
+    ScreenWatcher* watcher() const { return watcher_; }
 
     // A mode the display lacks fails with code 5 and changes nothing; a change clears the screen,
     // drops the world window and resets the colours.

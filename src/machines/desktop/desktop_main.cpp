@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -18,6 +19,7 @@
 #include "machines/desktop/sdl_machine.h"
 #include "machines/desktop/stop_signals.h"
 #include "machines/desktop/system_faults.h"
+#include "machines/record_files.h"
 #include "platform/pc.h"
 
 namespace {
@@ -42,11 +44,27 @@ struct EndsOnTerminate {
 // Before every other static object of the program.
 __attribute__((init_priority(101))) const EndsOnTerminate endsOnTerminate;
 
-// Plays the program on the desktop and returns the exit status.
+// Plays the program on the desktop and returns the exit status. A record to replay is read
+// whole before the window opens, and a bad one plays nothing.
 int play(const korval::DesktopOptions& options) {
-    korval::SdlMachine machine(options);
-    korval::Pc pc(machine);
-    return machine.exitStatus(korval::runProgram(pc));
+    using namespace korval;
+    std::optional<GameRecord> replay;
+    if (!options.replayFile.empty()) {
+        RecordFileReading reading = readRecordFile(options.replayFile);
+        if (!reading.record) {
+            std::cerr << "korval: " << reading.fault << '\n';
+            return badRecordStatus;
+        }
+        replay = std::move(reading.record);
+    }
+    SdlMachine machine(options);
+    if (!replay && options.recordFile.empty()) {
+        Pc pc(machine);
+        return machine.exitStatus(runProgram(pc));
+    }
+    const RecordRun run{"korval", replay ? &*replay : nullptr, options.replayFile, ReplayingMachine::Pace::asRecorded,
+                        options.recordFile};
+    return machine.exitStatus(runOnRecord(machine, run, std::cerr));
 }
 }  // namespace
 

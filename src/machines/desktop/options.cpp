@@ -42,6 +42,10 @@ CommandLine desktopCommandLine(DesktopOptions& options) {
                           "the colour of lit pixels (default " + std::string(phosphors.front().name) + ")");
     commandLine.addSwitch("--fullscreen", "start in full screen (Alt+Enter or F11 switches)", options.fullScreen);
     commandLine.addSwitch("--mute", "no sound", options.mute);
+    commandLine.addOption("--record", fileName(options.recordFile),
+                          "write the game played to FILE when the program ends");
+    commandLine.addOption("--replay", fileName(options.replayFile),
+                          "play the game of FILE at its pace; the keys do nothing, closing\nthe window ends it");
     return commandLine;
 }
 

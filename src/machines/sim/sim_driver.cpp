@@ -10,7 +10,7 @@
 
 #include "machines/sim/sim_json.h"
 #include "machines/sim/sim_pictures.h"
-#include "machines/sim/whole_file.h"
+#include "machines/whole_file.h"
 #include "platform/key_names.h"
 
 namespace korval {

@@ -12,8 +12,9 @@ namespace {
 constexpr double microsecondsPerSecond = 1e6;
 }  // namespace
 
-SimMachine::SimMachine(SimSettings settings)
-    : settings_(std::move(settings)), lateDraws_(settings_.lateness.seed), pc_(*this) {}
+SimMachine::SimMachine(SimSettings settings) : settings_(std::move(settings)), lateDraws_(settings_.lateness.seed) {
+    pc_.emplace(*this);
+}
 
 bool SimMachine::type(const std::string& key) {
     if (keysWaiting() >= KeyBuffer::capacity) return false;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -41,6 +42,10 @@ struct SimSettings {
     // poll's time is the one above.
     MachineTiming pacing{};
     SimLateness lateness{};
+    // The simulator's game on record: the file to write it to, or the record to replay instead of
+    // reading commands; empty for none.
+    std::string recordFile{};
+    std::string replayFile{};
 };
 
 // A tone as the program queued it, with the virtual time at which it did.
@@ -75,8 +80,10 @@ public:
     SimMachine& operator=(const SimMachine&) = delete;
 
     // The one PC on this machine: the platform the program runs on.
-    Pc& pc() { return pc_; }
-    const Pc& pc() const { return pc_; }
+    Pc& pc() { return *pc_; }
+    const Pc& pc() const { return *pc_; }
+    // Puts a fresh PC on `front`, a machine that wraps this one (a recording), before the program starts.
+    void standPcOn(Machine& front) { pc_.emplace(front); }
 
     void setObserver(SimObserver* observer) { observer_ = observer; }
 
@@ -84,7 +91,7 @@ public:
     // The PC takes it at its next look for events.
     bool type(const std::string& key);
     // Keys typed that the program has not read yet.
-    std::size_t keysWaiting() const { return typedOnTheirWay_ + pc_.keysWaiting(); }
+    std::size_t keysWaiting() const { return typedOnTheirWay_ + pc_->keysWaiting(); }
 
     // The player's hands, at virtual times (a time passed is now): each key of the PC is a key of
     // its own on this machine's keyboard, and repeats the PC's way while it is held.
@@ -163,7 +170,7 @@ private:
     std::vector<std::pair<double, bool>> holdings_;
     std::vector<int> endings_;
     SimObserver* observer_ = nullptr;
-    Pc pc_;  // last: it asks the machine for its timing and its clock as it is made
+    std::optional<Pc> pc_;  // last: it asks the machine for its timing and its clock as it is made
 };
 
 }  // namespace korval

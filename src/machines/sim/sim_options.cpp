@@ -45,6 +45,11 @@ CommandLine simCommandLine(SimSettings& settings) {
     commandLine.addOption("--poll-us",
                           wholeNumber<std::int64_t>("N", 1, longestPollMicroseconds, settings.pollMicroseconds),
                           "the virtual microseconds one poll of the keyboard or the clock takes\n(default 100)");
+    commandLine.addOption("--record", fileName(settings.recordFile),
+                          "write the game the commands play to FILE once the program\nor the commands end");
+    commandLine.addOption(
+        "--replay", fileName(settings.replayFile),
+        "replay the game of FILE as fast as it runs and check it against\nthe record; no commands are read");
     return commandLine;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "machines/sim/sim_driver.h"
 #include "machines/sim/sim_json.h"
 #include "machines/sim/sim_machine.h"
+#include "record/recording_machine.h"
 #include "state/program.h"
 
 namespace korval {
@@ -81,15 +83,25 @@ private:
     DisplaySurface lastScreen_;
 };
 
-// Runs the program on a machine with these settings, driven by the commands until they end.
-inline SimEnding runSimulator(const SimSettings& settings, std::istream& commands, std::ostream& replies) {
+// Runs the program on a machine with these settings, driven by the commands until they end; with
+// a `record`, the game the commands played is written down there.
+inline SimEnding runSimulator(const SimSettings& settings, std::istream& commands, std::ostream& replies,
+                              GameRecord* record = nullptr) {
     SimMachine machine(settings);
     SimSession session;
+    std::optional<RecordingMachine> recorder;
+    ProgramWatcher* watcher = &session;
+    if (record != nullptr) {
+        watcher = &recorder.emplace(machine, &session);
+        machine.standPcOn(*recorder);
+    }
     SimDriver driver(
         machine, commands, replies, [&session] { return stateMembers(session.state()); },
         [&session]() -> const DisplaySurface& { return session.display(); });
     session.watchScreenWith(driver);
-    return driver.run([&machine, &session] { return runProgram(machine.pc(), &session); });
+    const SimEnding ending = driver.run([&machine, watcher] { return runProgram(machine.pc(), watcher); });
+    if (record != nullptr) *record = recorder->record();
+    return ending;
 }
 
 }  // namespace korval

@@ -28,6 +28,10 @@ TEST(SimOptions, SettingsFromTheOptions) {
     EXPECT_TRUE(readSim({"--screen=none"}).options.graphicsModes.empty());
     EXPECT_EQ(readSim({"--clock=0"}).options.startClock, 0);
     EXPECT_EQ(readSim({"--poll-us", "1000000"}).options.pollMicroseconds, 1000000);
+    const SimRead onRecord = readSim({"--replay", "old game.txt", "--record=new.txt"});
+    EXPECT_EQ(onRecord.options.replayFile, "old game.txt");
+    EXPECT_EQ(onRecord.options.recordFile, "new.txt");
+    EXPECT_EQ(readSim({}).options.recordFile, "");
     EXPECT_EQ(readSim({"--help"}).reading.outcome, CommandLineOutcome::showHelp);
     EXPECT_EQ(readSim({"--screen", "none", "--version"}).reading.outcome, CommandLineOutcome::showVersion);
 }
@@ -47,6 +51,9 @@ TEST(SimOptions, AWrongOptionIsNamed) {
         {{"--poll-us", "1000001"}, "--poll-us"},
         {{"--poll-us", "1.5"}, "--poll-us"},
         {{"--poll-us", "99999999999999999999"}, "--poll-us"},
+        {{"--record"}, "--record"},
+        {{"--record", ""}, "--record"},
+        {{"--replay", "game\ttxt"}, "--replay"},
     };
     for (const auto& [arguments, named] : cases) {
         const SimRead read = readSim(arguments);
@@ -57,6 +64,8 @@ TEST(SimOptions, AWrongOptionIsNamed) {
         EXPECT_EQ(read.options.graphicsModes, SimSettings{}.graphicsModes) << named;
         EXPECT_EQ(read.options.startClock, SimSettings{}.startClock) << named;
         EXPECT_EQ(read.options.pollMicroseconds, SimSettings{}.pollMicroseconds) << named;
+        EXPECT_EQ(read.options.recordFile, "") << named;
+        EXPECT_EQ(read.options.replayFile, "") << named;
     }
 }
 

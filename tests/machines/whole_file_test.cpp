@@ -1,4 +1,4 @@
-#include "machines/sim/whole_file.h"
+#include "machines/whole_file.h"
 
 #include <gtest/gtest.h>
 

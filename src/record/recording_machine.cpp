@@ -1,0 +1,111 @@
+#include "record/recording_machine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace korval {
+
+namespace {
+constexpr double microsecondsPerSecond = 1e6;
+}  // namespace
+
+// Writes down each event as it goes on to the PC: the one place where the events pass.
+class RecordingMachine::Tap final : public MachineEvents {
+public:
+    Tap(RecordingMachine& recorder, MachineEvents& pc, RecordTime at, double steadyNow)
+        : recorder_(recorder), pc_(pc), at_(at), steadyNow_(steadyNow) {}
+
+    void keyPressed(int physicalKey, const std::string& key, double at) override {
+        recorder_.write({at_, RecordedInput::Kind::press, physicalKey, key, before(at)});
+        pc_.keyPressed(physicalKey, key, at);
+    }
+    void keyReleased(int physicalKey, double at) override {
+        recorder_.write({at_, RecordedInput::Kind::release, physicalKey, {}, before(at)});
+        pc_.keyReleased(physicalKey, at);
+    }
+    void keyTyped(const std::string& key) override {
+        recorder_.write({at_, RecordedInput::Kind::type, 0, key, 0});
+        pc_.keyTyped(key);
+    }
+    void keysLost() override {
+        recorder_.write({at_, RecordedInput::Kind::lost, 0, {}, 0});
+        pc_.keysLost();
+    }
+    void quitRequested() override {
+        recorder_.write({at_, RecordedInput::Kind::quit, 0, {}, 0});
+        pc_.quitRequested();
+    }
+    void holdRequested() override {
+        recorder_.write({at_, RecordedInput::Kind::hold, 0, {}, 0});
+        pc_.holdRequested();
+    }
+
+private:
+    // How long before this look the key went down or came up, in the record's bounds.
+    std::uint32_t before(double at) const {
+        const double microseconds = std::round((steadyNow_ - at) * microsecondsPerSecond);
+        return static_cast<std::uint32_t>(std::clamp(microseconds, 0.0, double{longestKeyChangeBeforeMicroseconds}));
+    }
+
+    RecordingMachine& recorder_;
+    MachineEvents& pc_;
+    RecordTime at_;
+    double steadyNow_;
+};
+
+RecordingMachine::RecordingMachine(Machine& machine, ProgramWatcher* next)
+    : machine_(machine),
+      next_(next),
+      startSteady_(machine.steadySeconds()),
+      clock_(machine.secondsSinceMidnight()),
+      checks_([this] { return now().tick; },
+              [this](const RecordCheck& check) {
+                  if (!ended_) record_.checks.push_back(check);
+              }) {
+    record_.korvalVersion = KORVAL_VERSION;
+    record_.mapHash = builtInMapHash();
+    record_.graphicsModes.clear();
+    for (const auto mode : {DisplayMode::graphics720x348, DisplayMode::graphics640x200}) {
+        if (machine.offersGraphics(mode)) record_.graphicsModes.insert(mode);
+    }
+    record_.startClock = clock_.timeOfDayAt(0);
+    record_.pollMicroseconds = std::llround(machine.timing().pollSeconds * microsecondsPerSecond);
+}
+
+void RecordingMachine::takeEvents(MachineEvents& pc) {
+    lastLook_ = now();
+    Tap tap(*this, pc, lastLook_, machine_.steadySeconds());
+    machine_.takeEvents(tap);
+}
+
+void RecordingMachine::write(RecordedInput input) {
+    if (!ended_) record_.inputs.push_back(std::move(input));
+}
+
+void RecordingMachine::sound(const Tone& tone) {
+    checks_.toneQueued(tone);
+    machine_.sound(tone);
+}
+
+// The checks watch the screen in front of the next watcher's own watcher.
+void RecordingMachine::started(const Program& program) {
+    if (next_) next_->started(program);
+    checks_.started(program);
+}
+
+void RecordingMachine::ended(const Program& program, int status) {
+    const RecordTime at = now();
+    record_.end = {at, status, checks_.endCheck()};
+    ended_ = true;
+    if (next_) next_->ended(program, status);
+}
+
+GameRecord RecordingMachine::record() const {
+    GameRecord record = record_;
+    if (!ended_)
+        record.end = {
+            std::max(lastLook_, record.inputs.empty() ? RecordTime{} : record.inputs.back().time), std::nullopt, {}};
+    return record;
+}
+
+}  // namespace korval
