@@ -23,7 +23,7 @@ if(KORVAL_WEB_NODE_PATH)
   endif()
   set(korval_node_environment NODE_PATH=${node_path})
 endif()
-set(korval_terser ${CMAKE_COMMAND} -E env ${korval_node_environment} ${KORVAL_WEB_TERSER} --compress --mangle)
+set(korval_terser ${CMAKE_COMMAND} -E env ${korval_node_environment} ${KORVAL_WEB_TERSER} --compress passes=3 --mangle)
 set(korval_cleancss ${CMAKE_COMMAND} -E env ${korval_node_environment} ${KORVAL_WEB_CLEANCSS})
 
 korval_layer(korval_browser_machine machines/browser)
