@@ -35,14 +35,14 @@ set(korval_web_start ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_start.js)
 # ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep,
 # and leave a run behind in korval_web_start_again. It instruments every function that might reach
 # either through a call it cannot follow; these library functions make such calls only to what
-# never waits (the new-handler, never set; the string reader of strtod; the writers of the printf
-# family, into memory or to a synchronous fd_write), so they are left as they are, and with them
+# never waits (the new-handler, never set; the writers of the printf family, into memory or to a
+# synchronous fd_write), so they are left as they are, and with them
 # every string and vector that allocates. The link fails when a name here names no function of
 # the module (web-link.cmake), and the checked page traps when one of them reaches a wait after all.
 # MODULARIZE makes each run an instance of its own, started by korval_start.js. What the page
 # never needs stays out of korval.js: a text decoder of its own (every browser has TextDecoder),
 # code made from strings (which the page's policy forbids) and longjmp (the program has none).
-set(korval_never_waits std::__2::__libcpp_allocate* __shgetc out __vfprintf_internal printf_core pop_arg)
+set(korval_never_waits std::__2::__libcpp_allocate* out __vfprintf_internal printf_core pop_arg)
 list(JOIN korval_never_waits "," korval_never_waits)
 
 # The program of a page, korval.js and korval.wasm in `directory`, linked with the options that follow.
