@@ -103,6 +103,18 @@ double decimalToDouble(std::string_view digits, long exponent) {
     const long magnitude = static_cast<long>(digits.size()) + exponent;
     if (magnitude > aboveLargest) return HUGE_VAL;
     if (magnitude < belowSmallest) return 0;
+    // Up to 15 digits are a double exactly, as is each power of ten up to 10^22: one multiplication
+    // or division of the two rounds once, to the nearest. The numbers of the game's tables all
+    // come this way, with nothing to allocate.
+    constexpr std::size_t exactDigits = 15;
+    constexpr long exactPowers = 22;
+    if (digits.size() <= exactDigits && std::abs(exponent) <= exactPowers) {
+        double whole = 0;
+        for (const char digit : digits) whole = whole * 10 + (digit - '0');
+        double power = 1;
+        for (long i = 0; i < std::abs(exponent); ++i) power *= 10;
+        return exponent < 0 ? whole / power : whole * power;
+    }
     constexpr std::uint32_t ten = 10;
     Natural numerator;
     for (const char digit : digits) multiplyAdd(numerator, ten, static_cast<std::uint32_t>(digit - '0'));
