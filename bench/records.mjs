@@ -39,7 +39,7 @@ function inputBytes(lines, withMoments) {
     if (!keys.has(key)) keys.set(key, keys.size);
     bytes.push(...varint(Number(tick) - lastTick));
     if (withMoments) bytes.push(...varint(Number(moment)));
-    bytes.push(...varint(('prtlq'.indexOf(kind) * 64 + keys.get(key)) * 2 + (count > 1 ? 1 : 0)));
+    bytes.push(...varint(('prtlqh'.indexOf(kind) * 64 + keys.get(key)) * 2 + (count > 1 ? 1 : 0)));
     if (count > 1) bytes.push(...varint(count));
     if (physical !== null) {
       if (!physicals.has(physical)) physicals.set(physical, physicals.size);

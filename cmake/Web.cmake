@@ -9,6 +9,22 @@ set(KORVAL_WEB_ICONS_DIR "" CACHE PATH "The icons/ folder of a native build, cop
 # Debian's emscripten runs its JavaScript tools with the node on PATH, which finds their modules
 # only when told where Debian keeps them.
 set(KORVAL_WEB_NODE_PATH /usr/share/nodejs CACHE PATH "Where node finds the modules of emscripten's tools")
+# The page's scripts and style sheet are sent as terser and clean-css write them: the same code in
+# fewer bytes (no comments or spaces, shorter local names); the sources keep their comments. Names
+# at a script's top level and every property stay as written, since the page, the worker and the
+# tests call them by name. Each takes --output FILE and then the file it reads.
+find_program(KORVAL_WEB_TERSER terser REQUIRED)
+find_program(KORVAL_WEB_CLEANCSS cleancss REQUIRED)
+set(korval_node_environment)
+if(KORVAL_WEB_NODE_PATH)
+  set(node_path ${KORVAL_WEB_NODE_PATH})
+  if(DEFINED ENV{NODE_PATH})
+    string(APPEND node_path ":$ENV{NODE_PATH}")
+  endif()
+  set(korval_node_environment NODE_PATH=${node_path})
+endif()
+set(korval_terser ${CMAKE_COMMAND} -E env ${korval_node_environment} ${KORVAL_WEB_TERSER} --compress passes=3 --mangle)
+set(korval_cleancss ${CMAKE_COMMAND} -E env ${korval_node_environment} ${KORVAL_WEB_CLEANCSS})
 
 korval_layer(korval_browser_machine machines/browser)
 target_link_libraries(korval_browser_machine PUBLIC korval_platform korval_record)
@@ -19,12 +35,14 @@ set(korval_web_start ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_start.js)
 # ASYNCIFY lets the program's own polling loop hand control to the page inside korval_web_sleep,
 # and leave a run behind in korval_web_start_again. It instruments every function that might reach
 # either through a call it cannot follow; these library functions make such calls only to what
-# never waits (the new-handler, never set; the string reader of strtod; the writers of the printf
-# family, into memory or to a synchronous fd_write), so they are left as they are, and with them
+# never waits (the new-handler, never set; the writers of the printf family, into memory or to a
+# synchronous fd_write), so they are left as they are, and with them
 # every string and vector that allocates. The link fails when a name here names no function of
 # the module (web-link.cmake), and the checked page traps when one of them reaches a wait after all.
-# MODULARIZE makes each run an instance of its own, started by korval_start.js.
-set(korval_never_waits std::__2::__libcpp_allocate* __shgetc out __vfprintf_internal printf_core pop_arg)
+# MODULARIZE makes each run an instance of its own, started by korval_start.js. What the page
+# never needs stays out of korval.js: a text decoder of its own (every browser has TextDecoder),
+# code made from strings (which the page's policy forbids) and longjmp (the program has none).
+set(korval_never_waits std::__2::__libcpp_allocate* out __vfprintf_internal printf_core pop_arg)
 list(JOIN korval_never_waits "," korval_never_waits)
 
 # The program of a page, korval.js and korval.wasm in `directory`, linked with the options that follow.
@@ -36,24 +54,21 @@ function(korval_web_program target directory)
     -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep,korval_web_start_again -sASYNCIFY_STACK_SIZE=65536
     -sASYNCIFY_REMOVE=${korval_never_waits}
     -sMODULARIZE -sEXPORT_NAME=createKorval
-    -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
+    -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sTEXTDECODER=2 -sDYNAMIC_EXECUTION=0 -sSUPPORT_LONGJMP=0
     -sINCOMING_MODULE_JS_API=onAbort,onRuntimeInitialized,instantiateWasm
-    -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked,_korval_web_pad_look,_korval_web_pad_button,_korval_web_pad_stick,_korval_web_pad_gone,_korval_web_record_text,_korval_web_record_link,_korval_web_longest_record,_korval_web_replay_asked
+    -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked,_korval_web_hold,_korval_web_quit,_korval_web_pad_look,_korval_web_pad_button,_korval_web_pad_stick,_korval_web_pad_gone,_korval_web_record_text,_korval_web_record_link,_korval_web_longest_record,_korval_web_replay_asked
     --extern-post-js ${korval_web_start} ${ARGN})
   foreach(library IN LISTS korval_web_libraries)
     target_link_options(${target} PRIVATE "SHELL:--js-library ${library}")
   endforeach()
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${korval_web_libraries} ${korval_web_start})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${korval_web_libraries} ${korval_web_start}
+                                                    ${CMAKE_SOURCE_DIR}/cmake/web-link.cmake)
   set(environment)
-  if(KORVAL_WEB_NODE_PATH)
-    set(node_path ${KORVAL_WEB_NODE_PATH})
-    if(DEFINED ENV{NODE_PATH})
-      string(APPEND node_path ":$ENV{NODE_PATH}")
-    endif()
-    set(environment -DNODE_PATH=${node_path})
+  if(korval_node_environment)
+    set(environment -D${korval_node_environment})
   endif()
   set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
-               ${CMAKE_COMMAND} ${environment} -P ${CMAKE_SOURCE_DIR}/cmake/web-link.cmake --)
+               ${CMAKE_COMMAND} ${environment} -P ${CMAKE_SOURCE_DIR}/cmake/web-link.cmake -- ${korval_terser} --)
 endfunction()
 
 set(korval_page_dir ${CMAKE_SOURCE_DIR}/src/machines/browser/page)
@@ -100,10 +115,24 @@ list(JOIN korval_version_files "," korval_version_list)
 # korval-page-icons and korval-version for korval.
 function(korval_web_page program)
   get_target_property(directory ${program} RUNTIME_OUTPUT_DIRECTORY)
+  set(written)
   foreach(file IN LISTS korval_page_files)
-    configure_file(${korval_page_dir}/${file} ${directory}/${file} @ONLY)
+    if(file MATCHES "\\.js$")
+      set(writer ${korval_terser})
+    elseif(file MATCHES "\\.css$")
+      set(writer ${korval_cleancss})
+    else()
+      configure_file(${korval_page_dir}/${file} ${directory}/${file} @ONLY)
+      continue()
+    endif()
+    set(configured ${CMAKE_CURRENT_BINARY_DIR}/page/${file})
+    configure_file(${korval_page_dir}/${file} ${configured} @ONLY)
+    add_custom_command(OUTPUT ${directory}/${file} COMMAND ${writer} --output ${directory}/${file} ${configured}
+                       DEPENDS ${configured} COMMENT "Writing ${program}'s ${file}" VERBATIM)
+    list(APPEND written ${directory}/${file})
   endforeach()
   add_custom_target(${program}-version ALL
+                    DEPENDS ${written}
                     COMMAND ${CMAKE_COMMAND} -DDIR=${directory} -DFILES=${korval_version_list}
                             -P ${CMAKE_SOURCE_DIR}/cmake/web-version.cmake
                     COMMENT "Listing the files of ${program}'s page" VERBATIM)

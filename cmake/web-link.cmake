@@ -1,15 +1,20 @@
-# Runs a link of the page's program, the command after --, with NODE_PATH set when given, and fails
-# it when Asyncify warns that a name on the list of calls that never wait names no function of
-# the module: a toolchain that renamed or inlined it would leave the name standing for nothing.
-#   cmake -DNODE_PATH=/usr/share/nodejs -P web-link.cmake -- em++ ... -o korval.js
+# Runs a link of the page's program, the last command (after the second --), with NODE_PATH set
+# when given, and fails it when Asyncify warns that a name on the list of calls that never wait
+# names no function of the module: a toolchain that renamed or inlined it would leave the name
+# standing for nothing. The first command then writes the program's script again, in fewer bytes:
+# it is given where to write and what to read.
+#   cmake -DNODE_PATH=/usr/share/nodejs -P web-link.cmake -- terser -c -m -- em++ ... -o korval.js
+set(minify)
 set(command)
-set(after_dashes FALSE)
+set(dashes 0)
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE ${last})
-  if(after_dashes)
+  if(CMAKE_ARGV${i} STREQUAL "--" AND dashes LESS 2)
+    math(EXPR dashes "${dashes} + 1")
+  elseif(dashes EQUAL 1)
+    list(APPEND minify "${CMAKE_ARGV${i}}")
+  elseif(dashes EQUAL 2)
     list(APPEND command "${CMAKE_ARGV${i}}")
-  elseif(CMAKE_ARGV${i} STREQUAL "--")
-    set(after_dashes TRUE)
   endif()
 endforeach()
 if(DEFINED NODE_PATH)
@@ -19,14 +24,19 @@ execute_process(COMMAND ${command} RESULT_VARIABLE status ERROR_VARIABLE errors 
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "The link ended with ${status}")
 endif()
+list(FIND command -o at)
+math(EXPR at "${at} + 1")
+list(GET command ${at} program)
+string(REGEX REPLACE "\\.js$" ".wasm" module "${program}")
 string(REGEX MATCHALL "Asyncify [a-z]+list contained a non-(existing function name|matching pattern): [^\n]*" unmatched "${errors}")
 if(unmatched)
   # The program written is no program of this build: the next build is to link it again.
-  list(FIND command -o at)
-  math(EXPR at "${at} + 1")
-  list(GET command ${at} program)
-  string(REGEX REPLACE "\\.js$" ".wasm" module "${program}")
   file(REMOVE "${program}" "${module}")
   list(JOIN unmatched "\n  " unmatched)
   message(FATAL_ERROR "A call listed as one that never waits names no function of the module:\n  ${unmatched}")
+endif()
+execute_process(COMMAND ${minify} --output "${program}" "${program}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  file(REMOVE "${program}" "${module}")
+  message(FATAL_ERROR "Writing ${program} again ended with ${status}")
 endif()

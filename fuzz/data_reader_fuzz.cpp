@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t selector = data[0];
     // A copy of exactly the text's length, so a read past its end meets the sanitizer.
     const std::vector<char> text(data + 1, data + size);
-    korval::DataReader reader(std::string_view(text.data(), text.size()));
+    korval::Runtime alone;  // no program runs: a failure throws
+    korval::DataReader reader(std::string_view(text.data(), text.size()), alone);
     // Every read that succeeds consumes at least one byte or leaves the reader at the end, so the
     // data runs out within one read more than it has bytes.
     const std::size_t mostReads = text.size() + 2;

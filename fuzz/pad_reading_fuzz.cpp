@@ -71,6 +71,7 @@ public:
     void keyTyped(const std::string& /*key*/) override { std::abort(); }
     void keysLost() override { std::abort(); }
     void quitRequested() override { std::abort(); }
+    void holdRequested() override { std::abort(); }
 
     bool nothingHeld() const { return held_.empty(); }
 

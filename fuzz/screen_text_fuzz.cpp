@@ -91,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes bytes(data, size);
     korval::SimMachine machine(korval::SimSettings{
         .graphicsModes = {korval::DisplayMode::graphics640x200, korval::DisplayMode::graphics720x348}});
-    korval::Screen screen(machine.pc());
+    korval::Runtime alone;  // no program runs: a failure throws
+    korval::Screen screen(machine.pc(), alone);
     screen.setDisplayMode(displayModes[bytes.next() % std::size(displayModes)]);
     while (!bytes.empty()) {
         switch (bytes.next() % 5) {

@@ -43,12 +43,12 @@ public:
     StandIn() { services.screen.setDisplayMode(korval::DisplayMode::graphics720x348); }
 
     int run() {
-        services.platform.spendTime(standInStepSeconds);
+        services.clock.spendTime(standInStepSeconds);
         services.screen.writeAt(2, 5, "Hallo");
-        services.platform.spendTime(standInStepSeconds);
+        services.clock.spendTime(standInStepSeconds);
         services.tones.playTone(440, 1.5);
         services.screen.clearScreen();
-        services.platform.spendTime(standInStepSeconds);
+        services.clock.spendTime(standInStepSeconds);
         return standInStatus;
     }
 

@@ -48,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view a = std::string_view(both).substr(0, split);
     const std::string_view b = std::string_view(both).substr(split);
 
+    Runtime alone;  // no program runs: a failure throws
     const double number = textToNumber(a);
     (void)textToNumber(b);
     if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < exactDigitsBound) {
@@ -56,16 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool countInRange = count >= 0 && count <= longestText;
     std::string right;
-    require(succeeds([&] { right = rightText(a, count); }) == countInRange);
+    require(succeeds([&] { right = rightText(a, count, alone); }) == countInRange);
     if (countInRange) {
         require(right.size() == std::min(a.size(), static_cast<std::size_t>(count)));
         require(a.substr(a.size() - right.size()) == right);
     }
     std::string spaces;
-    require(succeeds([&] { spaces = spaceText(count); }) == countInRange);
+    require(succeeds([&] { spaces = spaceText(count, alone); }) == countInRange);
     if (countInRange) require(spaces == std::string(static_cast<std::size_t>(count), ' '));
     std::string character;
-    require(succeeds([&] { character = charText(count); }) == countInRange);
+    require(succeeds([&] { character = charText(count, alone); }) == countInRange);
     if (countInRange) require(character.size() == 1 && static_cast<unsigned char>(character[0]) == count);
 
     const std::string joined = joinText(a, b);

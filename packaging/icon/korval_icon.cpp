@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -225,6 +227,37 @@ std::vector<std::uint8_t> drawIcon(const Mask& country, const Box& box, double p
     return pixels;
 }
 
+// The icon as indexes into a palette of its (grey, alpha) pairs, the most common first, when it
+// has few enough of them for one.
+std::optional<std::string> palettePngOf(const std::vector<std::uint8_t>& pixels, int size) {
+    constexpr std::size_t paletteSize = 256;
+    constexpr int bitDepth = 8;
+    constexpr std::uint8_t opaque = 255;
+    const auto pairAt = [&](std::size_t i) { return pixels[i] << CHAR_BIT | pixels[i + 1]; };
+    std::map<int, std::size_t> counts;
+    for (std::size_t i = 0; i < pixels.size(); i += channels) ++counts[pairAt(i)];
+    if (counts.size() > paletteSize) return std::nullopt;
+    std::vector<std::pair<int, std::size_t>> entries(counts.begin(), counts.end());
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::map<int, char> indexOf;
+    PngPalette palette;
+    for (const auto& [pair, count] : entries) {
+        indexOf[pair] = static_cast<char>(indexOf.size());
+        palette.colours.append(3, static_cast<char>(pair >> CHAR_BIT));
+        palette.alphas += static_cast<char>(pair & opaque);
+    }
+    while (!palette.alphas.empty() && static_cast<std::uint8_t>(palette.alphas.back()) == opaque)
+        palette.alphas.pop_back();
+    std::string rows;
+    for (std::size_t i = 0; i < pixels.size(); i += channels) {
+        if (i % static_cast<std::size_t>(size * channels) == 0) rows += '\0';  // no filter
+        rows += indexOf[pairAt(i)];
+    }
+    return encodePng(size, size, bitDepth, PngColour::palette, rows, palette);
+}
+
+// The icon's PNG file: its pixels as grey and alpha, or through a palette where that file is the
+// smaller (the larger icons, with many pixels to few pairs). Either shows the same picture.
 std::string pngOf(const std::vector<std::uint8_t>& pixels, int size) {
     constexpr int bitDepth = 8;
     std::string rows;
@@ -233,7 +266,10 @@ std::string pngOf(const std::vector<std::uint8_t>& pixels, int size) {
         rows += '\0';  // no filter
         rows.append(reinterpret_cast<const char*>(&pixels[static_cast<std::size_t>(y) * rowBytes]), rowBytes);
     }
-    return encodePng(size, size, bitDepth, PngColour::greyscaleWithAlpha, rows);
+    std::string png = encodePng(size, size, bitDepth, PngColour::greyscaleWithAlpha, rows);
+    const auto palettePng = palettePngOf(pixels, size);
+    if (palettePng && palettePng->size() < png.size()) return *palettePng;
+    return png;
 }
 
 std::optional<int> sizeIn(std::string_view text) {

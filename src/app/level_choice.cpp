@@ -15,7 +15,7 @@ constexpr int blankedLineLength = 31;
 
 void chooseLevel(Program& program) {
     Screen& screen = program.screen;
-    screen.writeAt(15, 25, spaceText(blankedLineLength));
+    screen.writeAt(15, 25, spaceText(blankedLineLength, program.runtime));
     screen.writeAt(16, 25, "          1. Niveau 1          ");
     screen.writeAt(17, 25, "          2. Niveau 2          ");
     screen.writeAt(20, 34, "MAAK UW KEUZE     ");
@@ -25,7 +25,7 @@ void chooseLevel(Program& program) {
         program.state.returnToMenu = 1;
         return;
     }
-    program.state.level = toInt16(textToNumber(key));
+    program.state.level = toInt16(textToNumber(key), program.runtime);
 }
 
 }  // namespace korval

@@ -61,7 +61,7 @@ bool isAccepted(std::string_view key, std::initializer_list<std::string_view> ac
     screen.setDisplayMode(DisplayMode::text);
     screen.setColours(lightGrey, black);
     screen.clearScreen();
-    endProgram(endStatus);
+    program.runtime.end(endStatus);
 }
 
 }  // namespace

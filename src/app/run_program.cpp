@@ -3,46 +3,37 @@
 #include "app/main_loop.h"
 #include "app/title_screen.h"
 #include "display/graphics_startup.h"
+#include "platform/program_end.h"
 #include "state/program.h"
 
 namespace korval {
 
 namespace {
 
-// The program from its start; it ends only by endProgram, never by coming back.
-[[noreturn]] void play(Program& program) {
+// The program from its start; it ends only by its runtime's end, never by coming back.
+void play(void* played) {
+    Program& program = *static_cast<Program*>(played);
     startGraphics(program);
     showTitleScreen(program);
     loadTablesUnderTitle(program);
     runMainLoop(program);
 }
 
-// The end of this run, carried out where it is decided: the tones sounded out, then the watcher
-// and the machine told.
-class EndOfTheRun final : public ProgramEnding {
+// The end of this run, carried out where it is decided: the tones sounded out (a machine told to
+// quit meanwhile silences them, and its end returns to this wait), then the watcher and the
+// machine told.
+class EndOfThisRun final : public EndOfTheRun {
 public:
-    EndOfTheRun(Program& program, Platform& platform, ProgramWatcher* watcher)
+    EndOfThisRun(Program& program, Platform& platform, ProgramWatcher* watcher)
         : program_(program), platform_(platform), watcher_(watcher) {}
 
-private:
     void carryOut(int status) override {
-        soundOutTones();
+        program_.tones.soundOut();
         if (watcher_) watcher_->ended(program_, status);
         platform_.ended(status);
     }
 
-    // The program's end waits for its tones; a machine told to quit meanwhile stops the wait.
-    void soundOutTones() {
-#if __cpp_exceptions
-        try {
-            program_.tones.soundOut();
-        } catch (const ProgramEnd&) {
-        }
-#else
-        program_.tones.soundOut();
-#endif
-    }
-
+private:
     Program& program_;
     Platform& platform_;
     ProgramWatcher* watcher_;
@@ -53,17 +44,10 @@ private:
 int runProgram(Platform& platform, ProgramWatcher* watcher) {
     Services services(platform);
     Program program(services);
-    const EndOfTheRun end(program, platform, watcher);
+    EndOfThisRun end(program, platform, watcher);
+    services.runtime.carryEndOutBy(&end);
     if (watcher) watcher->started(program);
-#if __cpp_exceptions
-    try {
-        play(program);
-    } catch (const ProgramEnd& ended) {
-        return ended.status;
-    }
-#else
-    play(program);
-#endif
+    return playUntilLeft(play, &program);
 }
 
 }  // namespace korval

@@ -21,8 +21,8 @@ public:
 // Runs the whole program on a machine until it ends, the machine told of the end; returns the
 // exit status: 0 after the main menu's "9" or a machine told to quit, 1 when no graphics mode
 // could be set, 3 when a service failed with an error the program does not trap (said on
-// standard error). The end is carried out where it is decided (platform/program_end.h); built
-// without exceptions, the machine never comes back from it, and neither does this.
+// standard error). The end is carried out where it is decided (services/errors.h); the browser's
+// machine never comes back from it, and neither does this.
 int runProgram(Platform& platform, ProgramWatcher* watcher = nullptr);
 
 }  // namespace korval

@@ -47,8 +47,8 @@ void showTitleScreen(Program& program) {
 
 void loadTablesUnderTitle(Program& program) {
     auto& state = program.state;
-    DataReader data(builtInDataText());
-    const TableLoading loading{data, program.screen, program.clock};
+    DataReader data(builtInDataText(), program.runtime);
+    const TableLoading loading{data, program.screen, program.clock, program.runtime};
     program.screen.writeAt(loadingRow, loadingColumn, loadingBorderMessage);
     loadBorder(loading, state.border);
     program.screen.writeAt(loadingRow, loadingColumn, loadingTownsMessage);

@@ -42,13 +42,13 @@ bool trySetDisplayMode(Program& program, DisplayMode mode) {
 [[noreturn]] void endWithoutGraphics(Program& program) {
     showBlankTextScreen(program);
     program.screen.writeAt(noGraphicsMessageRow, noGraphicsMessageColumn, noGraphicsMessage);
-    endProgram(noGraphicsStatus);
+    program.runtime.end(noGraphicsStatus);
 }
 
 // Under the start-up's error trap: a failing operation leaves its code in lastError, and the
 // start-up goes on with the operation after it.
 void chooseGraphicsMode(Program& program) {
-    const ErrorTrap trap(program.state.lastError);
+    const ErrorTrap trap(program.runtime, program.state.lastError);
     showBlankTextScreen(program);
     if (trySetDisplayMode(program, DisplayMode::graphics720x348)) return;
     if (trySetDisplayMode(program, DisplayMode::graphics640x200)) return;

@@ -62,10 +62,11 @@ void startScoring(Program& program) {
     writeScoreField(program);
 }
 
-std::int16_t poolSize(const ProgramState& state) {
+std::int16_t poolSize(Program& program) {
+    const auto& state = program.state;
     int towns = 0;
     for (int group = 1; group <= state.level; ++group) towns += state.groupCount[group];
-    return toInt16(towns);
+    return toInt16(towns, program.runtime);
 }
 
 bool isGameOver(const ProgramState& state) { return state.returnToMenu == 1 || state.timeLeft < 0; }
@@ -75,8 +76,8 @@ void takeStep(Program& program, const std::string& key, const Arrow& arrow) {
     const bool quick =
         key == state.lastKey && secondsApart(program.clock.clockSeconds(), state.markTime) < quickRepeatSeconds;
     const int size = quick ? quickStep : singleStep;
-    state.stepX = toInt16(arrow.directionX * size);
-    state.stepY = toInt16(arrow.directionY * size);
+    state.stepX = toInt16(arrow.directionX * size, program.runtime);
+    state.stepY = toInt16(arrow.directionY * size, program.runtime);
     state.markTime = program.clock.clockSeconds();
     state.lastKey = key;
 }
@@ -86,7 +87,7 @@ void countSecond(Program& program) {
     auto& state = program.state;
     if (secondsApart(program.clock.clockSeconds(), state.lastTickTime) <= countedSecond) return;
     state.lastTickTime = program.clock.clockSeconds();
-    state.timeLeft = toInt16(state.timeLeft - 1);
+    state.timeLeft = toInt16(state.timeLeft - 1, program.runtime);
     program.tones.playTone(secondHz, secondTicks);
     if (state.timeLeft >= 0) writeTimeField(program);
 }
@@ -119,11 +120,12 @@ void pollUntilStep(Program& program) {
 }
 
 // A step that would leave the cursor range is dropped whole, one axis after the other.
-void moveCursor(ProgramState& state) {
+void moveCursor(Program& program) {
+    auto& state = program.state;
     const int x = state.cursorX + state.stepX;
-    if (cursorLeftBound < x && x < cursorRightBound) state.cursorX = toInt16(x);
+    if (cursorLeftBound < x && x < cursorRightBound) state.cursorX = toInt16(x, program.runtime);
     const int y = state.cursorY + state.stepY;
-    if (cursorBottomBound < y && y < cursorTopBound) state.cursorY = toInt16(y);
+    if (cursorBottomBound < y && y < cursorTopBound) state.cursorY = toInt16(y, program.runtime);
 }
 
 // Lets the player steer the cross until the town is found (true) or the game is over (false).
@@ -134,7 +136,7 @@ bool huntTown(Program& program) {
         pollUntilStep(program);
         putCursor(program);
         if (isGameOver(state)) return false;
-        moveCursor(state);
+        moveCursor(program);
         if (isOnTarget(program)) {
             celebrateFind(program);
             return state.returnToMenu != 1;
@@ -146,7 +148,7 @@ bool huntTown(Program& program) {
 void playGame(Program& program) {
     auto& state = program.state;
     startScoring(program);
-    state.eligibleTowns = poolSize(state);
+    state.eligibleTowns = poolSize(program);
     state.targetX = startPoint.x;
     state.targetY = startPoint.y;
     for (;;) {

@@ -45,13 +45,13 @@ bool isNearPreviousTown(const ProgramState& state, const MapCoord& town) {
 
 void drawTown(Program& program) {
     auto& state = program.state;
-    state.targetTown = toInt16(1 + integerPart(state.eligibleTowns * program.random.nextRandom()));
+    state.targetTown = toInt16(1 + integerPart(state.eligibleTowns * program.random.nextRandom()), program.runtime);
 }
 
 void nameTown(Program& program, const std::string& name) {
     auto& screen = program.screen;
     screen.writeAt(promptRow, promptColumn, promptText);
-    screen.writeAt(nameRow, blankColumn, spaceText(blankLength));
+    screen.writeAt(nameRow, blankColumn, spaceText(blankLength, program.runtime));
     screen.writeAt(nameRow, nameCentreColumn - textLength(name) / 2, name);
 }
 
@@ -89,8 +89,8 @@ bool isOnTarget(const Program& program) {
 
 void celebrateFind(Program& program) {
     auto& state = program.state;
-    program.screen.writeAt(promptRow, blankColumn, spaceText(blankLength));
-    state.score = toInt16(state.score + state.level);
+    program.screen.writeAt(promptRow, blankColumn, spaceText(blankLength, program.runtime));
+    state.score = toInt16(state.score + state.level, program.runtime);
     writeScoreField(program);
     for (int blink = 1; blink <= blinks; ++blink) {
         discardKeys(program);
@@ -104,7 +104,7 @@ void celebrateFind(Program& program) {
 
 void giveHelp(Program& program) {
     auto& state = program.state;
-    state.score = toInt16(state.score / 2.0);
+    state.score = toInt16(state.score / 2.0, program.runtime);
     // The cross may lie over the score field in the top-right corner. It is off while the field is
     // written, so that taking it off after the help leaves none of its pixels inverted there.
     putCursor(program);

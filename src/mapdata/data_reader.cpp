@@ -1,6 +1,5 @@
 #include "mapdata/data_reader.h"
 
-#include "services/errors.h"
 #include "services/text_ops.h"
 
 namespace korval {
@@ -24,7 +23,7 @@ void DataReader::restartData() { position_ = 0; }
 double DataReader::readDataNumber() {
     const Item item = readItem("readDataNumber");
     if (item.quoted) {
-        fail({errorCode::syntax, "readDataNumber"});
+        runtime_.fail({errorCode::syntax, "readDataNumber"});
         return 0;
     }
     return textToNumber(item.text);
@@ -37,7 +36,7 @@ bool DataReader::atEndOfData() const { return position_ >= text_.size() || text_
 
 DataReader::Item DataReader::readItem(const char* operation) {
     if (atEndOfData()) {
-        fail({errorCode::outOfData, operation});
+        runtime_.fail({errorCode::outOfData, operation});
         return {};
     }
     while (!atEndOfData() && isBlank(text_[position_])) ++position_;

@@ -5,11 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "services/errors.h"
+
 namespace korval {
 
 class DataReader {
 public:
-    explicit DataReader(std::string_view text) : text_(text) {}
+    // Its failures go to the run.
+    DataReader(std::string_view text, Runtime& runtime) : text_(text), runtime_(runtime) {}
 
     // The next item is the first item of the first line.
     void restartData();
@@ -29,6 +32,7 @@ private:
     Item readUnquotedItem();
 
     std::string_view text_;
+    Runtime& runtime_;
     std::size_t position_ = 0;
 };
 

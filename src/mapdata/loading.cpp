@@ -32,10 +32,10 @@ void loadBorder(const TableLoading& loading, BorderTable& border) {
     loading.data.restartData();
     for (int i = 1; i <= borderPointCount; ++i) {
         MapCoord& point = border[static_cast<std::size_t>(i)];
-        point.y = toInt16(readNumber(loading));
-        point.x = toInt16(readNumber(loading));
-        point.y = toHundredths(point.y);
-        point.x = toHundredths(point.x);
+        point.y = toInt16(readNumber(loading), loading.runtime);
+        point.x = toInt16(readNumber(loading), loading.runtime);
+        point.y = toHundredths(point.y, loading.runtime);
+        point.x = toHundredths(point.x, loading.runtime);
         if (i > 1) loading.screen.drawLine(worldPoint(border[static_cast<std::size_t>(i - 1)]), worldPoint(point));
     }
 }
@@ -46,10 +46,10 @@ void loadTowns(const TableLoading& loading, TownTable& towns, GroupCounts& group
     for (int i = 1; i <= townCount; ++i) {
         Town& town = towns[static_cast<std::size_t>(i)];
         town.name = readText(loading);
-        town.position.y = toInt16(readNumber(loading));
-        town.position.x = toInt16(readNumber(loading));
-        town.position.y = toHundredths(town.position.y);
-        town.position.x = toHundredths(town.position.x);
+        town.position.y = toInt16(readNumber(loading), loading.runtime);
+        town.position.x = toInt16(readNumber(loading), loading.runtime);
+        town.position.y = toHundredths(town.position.y, loading.runtime);
+        town.position.x = toHundredths(town.position.x, loading.runtime);
         loading.screen.setPoint(worldPoint(town.position));
     }
     groupCount[1] = firstGroupSize;
@@ -57,9 +57,9 @@ void loadTowns(const TableLoading& loading, TownTable& towns, GroupCounts& group
 }
 
 // The minutes are the last two digits of the number as written.
-std::int16_t toHundredths(double tableNumber) {
-    const double minutes = textToNumber(rightText(numberToText(tableNumber), minuteDigits));
-    return toInt16(tableNumber - minutes + minutes * hundredthsPerMinute);
+std::int16_t toHundredths(double tableNumber, Runtime& runtime) {
+    const double minutes = textToNumber(rightText(numberToText(tableNumber), minuteDigits, runtime));
+    return toInt16(tableNumber - minutes + minutes * hundredthsPerMinute, runtime);
 }
 
 }  // namespace korval

@@ -16,6 +16,7 @@ struct TableLoading {
     DataReader& data;
     Screen& screen;
     Clock& clock;
+    Runtime& runtime;
 };
 
 // Reads the border from the start of the data text, drawing each segment as its end is read.
@@ -23,6 +24,6 @@ void loadBorder(const TableLoading& loading, BorderTable& border);
 // Reads the towns that follow the border, setting a point at each; the group sizes are fixed.
 void loadTowns(const TableLoading& loading, TownTable& towns, GroupCounts& groupCount);
 // A table number in degrees x 100 + minutes, in hundredths of a degree.
-std::int16_t toHundredths(double tableNumber);
+std::int16_t toHundredths(double tableNumber, Runtime& runtime);
 
 }  // namespace korval

@@ -26,6 +26,9 @@ public:
     virtual void keysLost() = 0;
     // The player closed the window or the system asked the program to stop.
     virtual void quitRequested() = 0;
+    // The player pressed Pause, or the machine holds the program for a reason of its own (a page
+    // hidden): the PC holds the program until the next key (platform/pc.h).
+    virtual void holdRequested() = 0;
 
 protected:
     ~MachineEvents() = default;
@@ -73,6 +76,10 @@ public:
     // Sounds a beep at once over the tones, which keep their time: the PC keyboard handler's own,
     // at a key that finds the buffer full.
     virtual void beep(const Tone& tone) = 0;
+
+    // The PC holds the program (true) until the next key, or no longer holds it: a machine may say
+    // so beside the picture, never in it.
+    virtual void holding(bool /*held*/) {}
 
     // The program has ended with `status`, showing `picture` last.
     virtual void ended(int /*status*/, const ScreenPicture& /*picture*/) {}

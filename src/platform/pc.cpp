@@ -50,7 +50,7 @@ std::uint32_t Pc::tickOfTheDay() { return clockTicksAt(machine_.secondsSinceMidn
 
 // The picture is shown when the program goes idle, as it then shows what it has drawn to the
 // end: a step half done (the cross taken off, not yet put back) is never a picture of its own.
-void Pc::poll() {
+bool Pc::poll() {
     workGoesOn_ = false;
     // A machine whose clock moves only while it waits spends the poll's own time there first.
     if (timing_.pollSeconds > 0) wait(machine_.steadySeconds() + timing_.pollSeconds, WaitKind::work);
@@ -62,10 +62,11 @@ void Pc::poll() {
             showIfDue(now);
             wait(now, WaitKind::work);
         }
-        return;
+    } else {
+        showIfDue(now);
+        wait(nextWakeUp(now), WaitKind::idle);
     }
-    showIfDue(now);
-    wait(nextWakeUp(now), WaitKind::idle);
+    return !quitRequested_;
 }
 
 void Pc::catchUp(bool afterWait) {
@@ -74,6 +75,7 @@ void Pc::catchUp(bool afterWait) {
         machine_.takeEvents(*this);
         lastEventLook_ = now;
     }
+    if (held_) standStill();
     keyboard_.typeRepeats(now);
     // Keys dropped at one look sound as one beep, as beeps at one moment would.
     if (keyboard_.keysDroppedSinceLastLook()) machine_.beep(PcKeyboard::fullBufferBeep);
@@ -81,7 +83,6 @@ void Pc::catchUp(bool afterWait) {
     // Once told to quit, the machine is silent, so that the end does not wait on sound.
     quitDelivered_ = true;
     silenceTones();
-    endProgram(0);
 }
 
 bool Pc::answering() {
@@ -151,7 +152,7 @@ void Pc::silenceTones() {
     machine_.silence();
 }
 
-void Pc::spendTime(double seconds) {
+bool Pc::spendTime(double seconds) {
     // Work given one item after another (the loading) takes its total time: what drawing and
     // showing took beyond an item's time is taken off the items that follow.
     const double now = machine_.steadySeconds();
@@ -160,9 +161,10 @@ void Pc::spendTime(double seconds) {
     for (;;) {
         // A window closed during the work ends the program there.
         catchUp();
+        if (quitRequested_) return false;
         const double time = machine_.steadySeconds();
         showIfDue(time);
-        if (spentUntil_ - time <= timing_.shortestWaitSeconds) return;
+        if (spentUntil_ - time <= timing_.shortestWaitSeconds) return true;
         wait(std::min(spentUntil_, nextShowTime().value_or(spentUntil_)), WaitKind::work);
     }
 }
@@ -172,6 +174,41 @@ void Pc::ended(int status) {
     machine_.ended(status, painter_.paint(*display_, textFont_));
 }
 
-void Pc::keyPressed(int physicalKey, const std::string& key, double at) { keyboard_.press(physicalKey, key, at); }
+void Pc::keyPressed(int physicalKey, const std::string& key, double at) {
+    if (held_) {
+        held_ = false;
+        keyboard_.pressUntyped(physicalKey, key, at);
+        return;
+    }
+    keyboard_.press(physicalKey, key, at);
+}
+
+void Pc::keyTyped(const std::string& key) {
+    if (held_) {
+        held_ = false;
+        return;
+    }
+    keyboard_.type(key);
+}
+
+// Pause is a key pressed, so the key held before it repeats no more; Pause itself never repeats.
+void Pc::holdRequested() {
+    held_ = true;
+    keyboard_.releaseAll();
+}
+
+void Pc::standStill() {
+    machine_.holding(true);
+    while (held_ && !quitRequested_) {
+        const double now = machine_.steadySeconds();
+        showIfDue(now);
+        machine_.waitUntil(now + longestIdleSeconds, WaitKind::idle);
+        machine_.takeEvents(*this);
+    }
+    machine_.holding(false);
+    const double now = machine_.steadySeconds();
+    lastEventLook_ = now;
+    lastWaitEnd_ = now;
+}
 
 }  // namespace korval

@@ -5,6 +5,9 @@
 // good; it keeps the keyboard buffer and the key repeat, the speaker's schedule and the picture
 // of the screen. A PC polling without pause sees every clock tick; so does the program here, while
 // a machine that has nothing to do sleeps.
+// A hold is the Pause key's: the PC stands still inside its keyboard handler until the next key,
+// so the program's polls do not come back while the clock and the speaker go on; the key that ends
+// the hold goes into no buffer (held down, it still repeats).
 
 #include <cstdint>
 #include <limits>
@@ -25,7 +28,7 @@ public:
 
     bool offersDisplayMode(DisplayMode mode) const override;
     void attachDisplay(const DisplaySurface& display) override;
-    void poll() override;
+    bool poll() override;
     std::string takeKey() override { return keyboard_.take(); }
     // The keys in the buffer, for a machine that reports them; looking changes nothing.
     std::size_t keysWaiting() const { return keyboard_.waiting(); }
@@ -33,18 +36,19 @@ public:
     std::size_t tonesWaiting() override;
     void queueTone(const Tone& tone) override;
     void silenceTones() override;
-    void spendTime(double seconds) override;
+    bool spendTime(double seconds) override;
     void ended(int status) override;
 
 private:
     void keyPressed(int physicalKey, const std::string& key, double at) override;
     void keyReleased(int physicalKey, double at) override { keyboard_.release(physicalKey, at); }
-    void keyTyped(const std::string& key) override { keyboard_.type(key); }
+    void keyTyped(const std::string& key) override;
     void keysLost() override { keyboard_.releaseAll(); }
     void quitRequested() override { quitRequested_ = true; }
+    void holdRequested() override;
 
     // Takes the machine's events (after a wait, or when the last look is a moment ago) and the key
-    // repeats that fell due; ends the program, once, when the machine was told to quit.
+    // repeats that fell due; silences the speaker, once, when the machine was told to quit.
     void catchUp(bool afterWait = false);
     // Whether the program is still answering something new: a key typed or taken, a clock tick,
     // a change of the picture, within its last few polls.
@@ -57,6 +61,8 @@ private:
     // tick, a key repeat, the end of a tone, a picture due to be shown.
     double nextWakeUp(double now);
     void wait(double deadline, WaitKind kind);
+    // Stands still until the key that ends the hold, or until the machine is told to quit.
+    void standStill();
 
     Machine& machine_;
     const MachineTiming timing_;
@@ -82,8 +88,9 @@ private:
     double spentUntil_ = 0;
     bool workGoesOn_ = false;  // no poll came since the program last spent time
 
+    bool held_ = false;
     bool quitRequested_ = false;
-    bool quitDelivered_ = false;
+    bool quitDelivered_ = false;  // the speaker silenced for it
 };
 
 }  // namespace korval

@@ -21,6 +21,8 @@ public:
     // A key pressed at `now` (steady seconds), typed at once; `physicalKey` names the key on the
     // machine's keyboard (any number unique to it). The held key's repeats due by then come first.
     void press(int physicalKey, const std::string& key, double now);
+    // A key pressed whose typing went nowhere (the key that ends a hold): it repeats all the same.
+    void pressUntyped(int physicalKey, const std::string& key, double now) { typematic_.press(physicalKey, key, now); }
     // A key typed with no key held down.
     void type(const std::string& key);
     // A key let go at `now`, after the repeats that fell due while it was held.

@@ -8,7 +8,6 @@
 
 #include "platform/clock_ticks.h"
 #include "platform/display_surface.h"
-#include "platform/program_end.h"
 #include "platform/tone.h"
 
 namespace korval {
@@ -23,8 +22,9 @@ public:
     virtual void attachDisplay(const DisplaySurface& display) = 0;
 
     // Every read of the keyboard or the clock lands here first: the PC gives the processor back
-    // once the program has gone idle. Ends the program (endProgram) when the machine is told to quit.
-    virtual void poll() = 0;
+    // once the program has gone idle. False once the machine has been told to quit: the program
+    // then ends.
+    [[nodiscard]] virtual bool poll() = 0;
 
     // Keyboard: the oldest waiting key, "" when none. Plain keys are one character, extended keys
     // character 0 followed by the scan code.
@@ -40,7 +40,8 @@ public:
     virtual void silenceTones() = 0;
 
     // Work that took this long on the machines the game was made for (reading the map data).
-    virtual void spendTime(double seconds) = 0;
+    // False, at once, once the machine has been told to quit.
+    [[nodiscard]] virtual bool spendTime(double seconds) = 0;
 
     // Told once when the program has ended (its tones sounded out), the display still attached.
     virtual void ended(int /*status*/) {}

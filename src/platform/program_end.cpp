@@ -4,27 +4,27 @@
 
 namespace korval {
 
-namespace {
-ProgramEnding* runningProgram = nullptr;
-}
-
-ProgramEnding::ProgramEnding() : outer_(runningProgram) { runningProgram = this; }
-
-ProgramEnding::~ProgramEnding() { runningProgram = outer_; }
-
-bool ProgramEnding::running() { return runningProgram != nullptr; }
-
-void endProgram(int status) {
-    if (ProgramEnding* program = runningProgram; program != nullptr && !program->carryingOut_) {
-        program->carryingOut_ = true;
-        program->carryOut(status);
-    }
+void leaveProgram(int status) {
 #if __cpp_exceptions
     throw ProgramEnd{status};
 #else
-    // Without exceptions nothing could unwind: the machine has started the program afresh.
+    // Unreached: the browser's machine never comes back from the end it carries out.
+    (void)status;
     std::abort();
 #endif
+}
+
+int playUntilLeft(void (*play)(void* program), void* program) {
+#if __cpp_exceptions
+    try {
+        play(program);
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+#else
+    play(program);
+#endif
+    std::abort();
 }
 
 }  // namespace korval

@@ -1,11 +1,10 @@
 #pragma once
-// The program's end, from wherever it is decided: the main menu's "9", the start-up without a
-// graphics mode, a machine told to quit, a failure that nothing trapped. The program that runs
-// carries its end out at once, where it is decided (the tones sounded out, the machine told), so
-// that every machine ends alike. What comes after differs: where the build has C++ exceptions, a
-// ProgramEnd then unwinds to the program's entry, which returns the status; a build without them
-// (the browser's, where emscripten's exceptions under Asyncify double the module) never comes
-// back from the end, as its machine starts the program afresh and leaves the old stack behind.
+// How the program's stack is left once its end has been carried out (services/errors.h carries
+// it out, where it is decided). Built with C++ exceptions (the desktop, the simulator, the tests)
+// a ProgramEnd unwinds to the program's entry, which returns the status. The browser is built
+// without them (emscripten's exceptions under Asyncify double the module): its machine never
+// comes back from the end, as it starts the program afresh and leaves the old stack behind, so
+// nothing there ever leaves this way.
 
 namespace korval {
 
@@ -14,33 +13,10 @@ struct ProgramEnd {
     int status = 0;
 };
 
-// Ends the program with `status`: the program that runs carries the end out, and then the
-// ProgramEnd unwinds. An end that comes while the end is carried out (a machine told to quit
-// while the tones sound out) only unwinds, to what waits there. A screen or a PC tried on its own,
-// with no program running, ends by the ProgramEnd alone.
-[[noreturn]] void endProgram(int status);
+// Leaves the program's stack with `status`.
+[[noreturn]] void leaveProgram(int status);
 
-// What carries out the end of the program that runs; the program's entry makes one for as long as
-// the program runs.
-class ProgramEnding {
-public:
-    ProgramEnding();
-    virtual ~ProgramEnding();
-    ProgramEnding(const ProgramEnding&) = delete;
-    ProgramEnding& operator=(const ProgramEnding&) = delete;
-
-    // Whether a program runs, whose end is carried out where it is decided.
-    static bool running();
-
-protected:
-    // Carries the end out; on a machine that starts the program afresh it never comes back.
-    virtual void carryOut(int status) = 0;
-
-private:
-    friend void endProgram(int status);
-
-    ProgramEnding* outer_;
-    bool carryingOut_ = false;
-};
+// Plays the program, `play(program)`, which ends only by leaveProgram; returns its status.
+int playUntilLeft(void (*play)(void* program), void* program);
 
 }  // namespace korval

@@ -29,7 +29,7 @@ const std::vector<ScreenName>& screenNames() {
     return names;
 }
 
-constexpr std::string_view inputLetters = "prtlq";  // by RecordedInput::Kind
+constexpr std::string_view inputLetters = "prtlqh";  // by RecordedInput::Kind
 
 std::string hexBytes(std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
@@ -238,7 +238,7 @@ private:
         }
         RecordedInput input;
         input.kind = static_cast<RecordedInput::Kind>(inputLetters.find(words_[2][0]));
-        static constexpr std::size_t wordsOfKind[] = {6, 5, 4, 3, 3};
+        static constexpr std::size_t wordsOfKind[] = {6, 5, 4, 3, 3, 3};
         if (words_.size() != wordsOfKind[static_cast<std::size_t>(input.kind)]) {
             return refuse("an input of kind " + std::string(words_[2]) + " has " +
                           std::to_string(wordsOfKind[static_cast<std::size_t>(input.kind)]) + " words");
@@ -362,6 +362,7 @@ std::string recordText(const GameRecord& record) {
                 break;
             case RecordedInput::Kind::lost:
             case RecordedInput::Kind::quit:
+            case RecordedInput::Kind::hold:
                 break;
         }
         text += "\n";

@@ -14,6 +14,7 @@
 //   52 7000 r 82 0                       released physical key 82 (come up 0 us before)
 //   60 0 l                               the keys held were lost
 //   70 0 q                               the player asked to quit
+//   75 0 h                               the PC held the program (the Pause key, a page hidden)
 //   check 80 <screen> <state> <tones>    at a counted second: the hashes of the screen, the state
 //                                        and the tones since the check before
 //   end 90 200 exit 0 <screen> <state> <tones>   the program ended with status 0, or
@@ -57,7 +58,7 @@ struct RecordTime {
 };
 
 struct RecordedInput {
-    enum class Kind { press, release, type, lost, quit };
+    enum class Kind { press, release, type, lost, quit, hold };
     RecordTime time;
     Kind kind = Kind::type;
     int physicalKey = 0;  // of a press or a release

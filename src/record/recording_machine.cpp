@@ -35,6 +35,10 @@ public:
         recorder_.write({at_, RecordedInput::Kind::quit, 0, {}, 0});
         pc_.quitRequested();
     }
+    void holdRequested() override {
+        recorder_.write({at_, RecordedInput::Kind::hold, 0, {}, 0});
+        pc_.holdRequested();
+    }
 
 private:
     // How long before this look the key went down or came up, in the record's bounds.

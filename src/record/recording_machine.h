@@ -27,6 +27,7 @@ public:
     void silence() override { machine_.silence(); }
     // The machine's own answer to keys the record has: not written down, as it comes again from them.
     void beep(const Tone& tone) override { machine_.beep(tone); }
+    void holding(bool held) override { machine_.holding(held); }
     void ended(int status, const ScreenPicture& picture) override { machine_.ended(status, picture); }
 
     void started(const Program& program) override;

@@ -12,8 +12,8 @@ constexpr double momentMargin = 1e-6;
 constexpr double longestLateEnd = 10.0;
 }  // namespace
 
-// The player's events during a replay: the keys are left out, a request to quit is kept for the
-// PC's next look.
+// The player's events during a replay: the keys and a hold are left out, a request to quit is kept
+// for the PC's next look.
 class ReplayingMachine::PlayerEvents final : public MachineEvents {
 public:
     explicit PlayerEvents(ReplayingMachine& replay) : replay_(replay) {}
@@ -22,6 +22,7 @@ public:
     void keyTyped(const std::string& /*key*/) override {}
     void keysLost() override {}
     void quitRequested() override { replay_.quitByPlayer_ = true; }
+    void holdRequested() override {}
 
 private:
     ReplayingMachine& replay_;
@@ -80,6 +81,9 @@ void ReplayingMachine::handInputs(MachineEvents& pc) {
             case RecordedInput::Kind::quit:
                 quitAsked_ = true;
                 pc.quitRequested();
+                break;
+            case RecordedInput::Kind::hold:
+                pc.holdRequested();
                 break;
         }
     }

@@ -38,6 +38,7 @@ public:
     void sound(const Tone& tone) override;
     void silence() override { machine_.silence(); }
     void beep(const Tone& tone) override { machine_.beep(tone); }
+    void holding(bool held) override { machine_.holding(held); }
     void ended(int status, const ScreenPicture& picture) override { machine_.ended(status, picture); }
 
     void started(const Program& program) override;

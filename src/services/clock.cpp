@@ -12,18 +12,18 @@ constexpr double longestTickDelay = secondsPerDay;
 }
 
 float Clock::clockSeconds() {
-    platform_.poll();
+    runtime_.poll(platform_);
     return static_cast<float>(platform_.clockTicks() * secondsPerClockTick);
 }
 
 void Clock::tickDelay(double seconds) {
-    if (!allowed(seconds >= 0 && seconds <= longestTickDelay, "tickDelay")) return;
+    if (!runtime_.allowed(seconds >= 0 && seconds <= longestTickDelay, "tickDelay")) return;
     const double changesWanted = roundHalfEven(seconds * clockTicksPerSecond);
     double changesSeen = 0;
-    platform_.poll();
+    runtime_.poll(platform_);
     std::uint32_t lastTick = platform_.clockTicks();
     while (changesSeen < changesWanted) {
-        platform_.poll();
+        runtime_.poll(platform_);
         const std::uint32_t tick = platform_.clockTicks();
         if (tick != lastTick) {
             ++changesSeen;

@@ -3,12 +3,13 @@
 // floating-point number the program keeps its marks in.
 
 #include "platform/platform.h"
+#include "services/errors.h"
 
 namespace korval {
 
 class Clock {
 public:
-    explicit Clock(Platform& platform) : platform_(platform) {}
+    Clock(Platform& platform, Runtime& runtime) : platform_(platform), runtime_(runtime) {}
 
     // Seconds since midnight: a whole number of ticks times the tick length; 0 again at midnight.
     float clockSeconds();
@@ -16,10 +17,11 @@ public:
     void tickDelay(double seconds);
     // Work that took this long on the machines the game was made for (reading the map data); the
     // machine lets that much time pass, however fast the work went.
-    void spendTime(double seconds) { platform_.spendTime(seconds); }
+    void spendTime(double seconds) { runtime_.spendTime(platform_, seconds); }
 
 private:
     Platform& platform_;
+    Runtime& runtime_;
 };
 
 // How far apart two clock readings are, without regard to which came first, so that a wait

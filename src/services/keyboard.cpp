@@ -3,7 +3,7 @@
 namespace korval {
 
 std::string Keyboard::readKey() {
-    platform_.poll();
+    runtime_.poll(platform_);
     return platform_.takeKey();
 }
 

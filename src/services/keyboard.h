@@ -5,12 +5,13 @@
 
 #include "platform/pc_keys.h"
 #include "platform/platform.h"
+#include "services/errors.h"
 
 namespace korval {
 
 class Keyboard {
 public:
-    explicit Keyboard(Platform& platform) : platform_(platform) {}
+    Keyboard(Platform& platform, Runtime& runtime) : platform_(platform), runtime_(runtime) {}
 
     // The oldest waiting key, or "" at once when none is waiting.
     std::string readKey();
@@ -19,6 +20,7 @@ public:
 
 private:
     Platform& platform_;
+    Runtime& runtime_;
 };
 
 }  // namespace korval

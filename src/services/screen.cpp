@@ -7,7 +7,6 @@
 #include <string>
 
 #include "services/ellipse_raster.h"
-#include "services/errors.h"
 #include "services/flood_fill.h"
 #include "services/line_raster.h"
 #include "services/numbers.h"
@@ -35,7 +34,9 @@ constexpr DisplayModeInfo modeInfo(int width, int height, CellFont font, double 
 constexpr DisplayModeInfo mode640x200Info = modeInfo(640, 200, CellFont::cells8x8, 5.0 / 12.0);
 constexpr DisplayModeInfo mode720x348Info = modeInfo(720, 348, CellFont::cells9x14, 0.75);
 
-bool allowedColour(int colour, const char* operation) { return allowed(colour == 0 || colour == 1, operation); }
+bool allowedColour(int colour, const char* operation, Runtime& runtime) {
+    return runtime.allowed(colour == 0 || colour == 1, operation);
+}
 
 long long toPixelCoordinate(double v) {
     const double rounded = roundHalfEven(v);
@@ -101,8 +102,6 @@ std::string numberFieldText(std::string_view format, double n) {
 const DisplayModeInfo& graphicsModeInfo(DisplayMode mode) {
     if (mode == DisplayMode::graphics640x200) return mode640x200Info;
     if (mode == DisplayMode::graphics720x348) return mode720x348Info;
-    // Under an error trap the caller goes on with some geometry: the larger mode's.
-    fail({errorCode::illegalFunctionCall, "graphicsModeInfo"});
     return mode720x348Info;
 }
 
@@ -111,7 +110,7 @@ bool SpriteImage::pixel(int x, int y) const {
     return spriteBit(*this, x, y);
 }
 
-Screen::Screen(Platform& platform) : platform_(platform) {
+Screen::Screen(Platform& platform, Runtime& runtime) : platform_(platform), runtime_(runtime) {
     for (auto& row : display_.textCells) row.fill(blank);
     platform_.attachDisplay(display_);
 }
@@ -119,7 +118,7 @@ Screen::Screen(Platform& platform) : platform_(platform) {
 void Screen::setDisplayMode(DisplayMode mode) {
     const bool known =
         mode == DisplayMode::text || mode == DisplayMode::graphics640x200 || mode == DisplayMode::graphics720x348;
-    if (!allowed(known && platform_.offersDisplayMode(mode), "setDisplayMode")) return;
+    if (!runtime_.allowed(known && platform_.offersDisplayMode(mode), "setDisplayMode")) return;
     display_.mode = mode;
     if (mode == DisplayMode::text) {
         resizeSurface(0, 0);
@@ -144,9 +143,9 @@ void Screen::resizeSurface(int width, int height) {
 }
 
 void Screen::setColours(int foreground, int background) {
-    if (!allowed(!isGraphics() && foreground >= 0 && foreground <= maxTextForeground && background >= 0 &&
-                     background <= maxTextBackground,
-                 "setColours")) {
+    if (!runtime_.allowed(!isGraphics() && foreground >= 0 && foreground <= maxTextForeground && background >= 0 &&
+                              background <= maxTextBackground,
+                          "setColours")) {
         return;
     }
     display_.textForeground = foreground;
@@ -164,7 +163,8 @@ void Screen::clearScreen() {
 }
 
 void Screen::moveTextCursor(int row, int column) {
-    if (!allowed(row >= 1 && row <= textRows && column >= 1 && column <= textColumns, "moveTextCursor")) return;
+    if (!runtime_.allowed(row >= 1 && row <= textRows && column >= 1 && column <= textColumns, "moveTextCursor"))
+        return;
     display_.cursorRow = row;
     display_.cursorColumn = column;
     ++display_.changes;
@@ -238,7 +238,7 @@ void Screen::scrollTextUp() {
 }
 
 void Screen::writeNumberField(std::string_view format, double n) {
-    if (!allowed(isNumberFieldFormat(format), "writeNumberField")) return;
+    if (!runtime_.allowed(isNumberFieldFormat(format), "writeNumberField")) return;
     writeText(numberFieldText(format, n));
 }
 
@@ -259,7 +259,7 @@ void Screen::setWorldWindow(WorldPoint corner1, WorldPoint corner2, YAxis yAxis)
     const double xMax = std::max(corner1.x, corner2.x);
     const double yMin = std::min(corner1.y, corner2.y);
     const double yMax = std::max(corner1.y, corner2.y);
-    if (!allowed(xMin != xMax && yMin != yMax, "setWorldWindow")) return;
+    if (!runtime_.allowed(xMin != xMax && yMin != yMax, "setWorldWindow")) return;
     window_.set = true;
     window_.xMin = xMin;
     window_.yMin = yMin;
@@ -312,13 +312,13 @@ void Screen::fillPixels(PixelPoint corner1, PixelPoint corner2, int colour) {
 }
 
 void Screen::drawLine(WorldPoint from, WorldPoint to, int colour) {
-    if (!allowedColour(colour, "drawLine")) return;
+    if (!allowedColour(colour, "drawLine", runtime_)) return;
     plotLine(toPixel(from), toPixel(to), colour);
     ++display_.changes;
 }
 
 void Screen::drawBox(WorldPoint corner1, WorldPoint corner2, int colour) {
-    if (!allowedColour(colour, "drawBox")) return;
+    if (!allowedColour(colour, "drawBox", runtime_)) return;
     const PixelPoint a = toPixel(corner1);
     const PixelPoint b = toPixel(corner2);
     fillPixels(a, {b.x, a.y}, colour);
@@ -329,7 +329,7 @@ void Screen::drawBox(WorldPoint corner1, WorldPoint corner2, int colour) {
 }
 
 void Screen::fillBox(WorldPoint corner1, WorldPoint corner2, int colour) {
-    if (!allowedColour(colour, "fillBox")) return;
+    if (!allowedColour(colour, "fillBox", runtime_)) return;
     fillPixels(toPixel(corner1), toPixel(corner2), colour);
     ++display_.changes;
 }
@@ -359,12 +359,12 @@ void Screen::floodFill(WorldPoint seed) {
 void Screen::captureImage(WorldPoint corner1, WorldPoint corner2, SpriteImage& image) {
     const PixelPoint a = toPixel(corner1);
     const PixelPoint b = toPixel(corner2);
-    if (!allowed(isOnScreen(a) && isOnScreen(b), "captureImage")) return;
+    if (!runtime_.allowed(isOnScreen(a) && isOnScreen(b), "captureImage")) return;
     const int left = static_cast<int>(std::min(a.x, b.x));
     const int top = static_cast<int>(std::min(a.y, b.y));
     const int width = static_cast<int>(std::max(a.x, b.x)) - left + 1;
     const int height = static_cast<int>(std::max(a.y, b.y)) - top + 1;
-    if (!allowed(spriteFits(width, height), "captureImage")) return;
+    if (!runtime_.allowed(spriteFits(width, height), "captureImage")) return;
     image.data.fill(0);
     image.data[0] = static_cast<std::uint16_t>(width);
     image.data[1] = static_cast<std::uint16_t>(height);
@@ -386,9 +386,9 @@ void Screen::putImage(WorldPoint topLeft, const SpriteImage& image) {
     const PixelPoint p = toPixel(topLeft);
     const int width = image.width();
     const int height = image.height();
-    if (!allowed(spriteFits(width, height) && isOnScreen(p) && p.x + width <= display_.width &&
-                     p.y + height <= display_.height,
-                 "putImage")) {
+    if (!runtime_.allowed(spriteFits(width, height) && isOnScreen(p) && p.x + width <= display_.width &&
+                              p.y + height <= display_.height,
+                          "putImage")) {
         return;
     }
     for (int y = 0; y < height; ++y) {

@@ -8,6 +8,7 @@
 
 #include "platform/platform.h"
 #include "platform/screen_picture.h"
+#include "services/errors.h"
 
 namespace korval {
 
@@ -50,7 +51,7 @@ struct DisplayModeInfo {
     double circleAspect;  // vertical radius over horizontal radius, in pixels
 };
 
-// The mode's geometry; fails with code 5 for a mode that is not a graphics mode.
+// The geometry of a graphics mode; text mode has none, and gets the larger mode's.
 const DisplayModeInfo& graphicsModeInfo(DisplayMode mode);
 
 // Follows what the program writes on the screen, for a machine's driver or a test that knows the
@@ -68,7 +69,8 @@ protected:
 
 class Screen {
 public:
-    explicit Screen(Platform& platform);
+    // Its failures go to the run.
+    Screen(Platform& platform, Runtime& runtime);
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
@@ -128,6 +130,7 @@ private:
     };
 
     Platform& platform_;
+    Runtime& runtime_;
     DisplaySurface display_;
     WorldWindow window_;
     ScreenWatcher* watcher_ = nullptr;

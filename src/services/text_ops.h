@@ -1,8 +1,11 @@
 #pragma once
-// The small text and number operations the program uses. Texts are byte strings.
+// The small text and number operations the program uses. Texts are byte strings; a count or a
+// code out of its range fails in the run.
 
 #include <string>
 #include <string_view>
+
+#include "services/errors.h"
 
 namespace korval {
 
@@ -15,10 +18,10 @@ double textToNumber(std::string_view s);
 std::string numberToText(double n);
 int textLength(std::string_view s);
 // The last n characters, or all of s.
-std::string rightText(std::string_view s, int n);
-std::string spaceText(int n);
+std::string rightText(std::string_view s, int n, Runtime& runtime);
+std::string spaceText(int n, Runtime& runtime);
 // The character with that code, 0 to 255.
-std::string charText(int code);
+std::string charText(int code, Runtime& runtime);
 std::string joinText(std::string_view a, std::string_view b);
 // Byte by byte as unsigned codes, then the shorter text is the smaller: -1, 0 or 1.
 int compareText(std::string_view a, std::string_view b);

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/platform.h"
+#include "services/errors.h"
 
 namespace korval {
 
@@ -13,7 +14,7 @@ public:
     static constexpr int lowestHz = 37;
     static constexpr int highestHz = 32767;
 
-    explicit Tones(Platform& platform) : platform_(platform) {}
+    Tones(Platform& platform, Runtime& runtime) : platform_(platform), runtime_(runtime) {}
 
     // Queues hz for a number of clock ticks (kept to 1/32 tick) and returns at once; with 32
     // tones waiting it first waits for room. 0 ticks silences and empties the queue.
@@ -23,6 +24,7 @@ public:
 
 private:
     Platform& platform_;
+    Runtime& runtime_;
 };
 
 }  // namespace korval

@@ -1,6 +1,7 @@
 #pragma once
 // What every screen and step of the program works with: the program-wide state and the services
-// it uses (screen, keyboard, clock, tones, random numbers), but not the machine beneath them.
+// it uses (the runtime, which ends it and takes its failures, screen, keyboard, clock, tones, random
+// numbers), but not the machine beneath them.
 // Screens take this and nothing else.
 
 #include "services/services.h"
@@ -11,13 +12,15 @@ namespace korval {
 struct Program {
     // Takes the services it uses from the machine's.
     explicit Program(Services& services)
-        : screen(services.screen),
+        : runtime(services.runtime),
+          screen(services.screen),
           keyboard(services.keyboard),
           clock(services.clock),
           tones(services.tones),
           random(services.random) {}
 
     ProgramState state;
+    Runtime& runtime;
     Screen& screen;
     Keyboard& keyboard;
     Clock& clock;

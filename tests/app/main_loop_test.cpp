@@ -1,4 +1,5 @@
 #include "app/main_loop.h"
+#include "platform/program_end.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "app/main_menu.h"
+#include "platform/program_end.h"
 
 #include <gtest/gtest.h>
 

@@ -8,14 +8,15 @@
 #include <string>
 
 #include "machines/sim/sim_machine.h"
+#include "platform/pc.h"
 #include "state/program.h"
 
 namespace korval {
 namespace {
 
 // The simulated machine's PC seen through a platform that can be told to quit at a given time,
-// that can keep a tone sounding for ever, that may lack the text mode, that can type a key at a
-// given time, and that records how the program's end reached it.
+// that may lack the text mode, that can type a key at a given time, and that records how the
+// program's end reached it.
 class WatchedMachine final : public Platform, private SimObserver {
 public:
     explicit WatchedMachine(SimSettings settings = {}) : machine(std::move(settings)) { machine.setObserver(this); }
@@ -28,13 +29,13 @@ public:
         display_ = &display;
         machine.pc().attachDisplay(display);
     }
-    void poll() override { machine.pc().poll(); }
+    bool poll() override { return machine.pc().poll() && !quitDue(); }
     std::string takeKey() override { return machine.pc().takeKey(); }
     std::uint32_t clockTicks() override { return machine.pc().clockTicks(); }
-    std::size_t tonesWaiting() override { return endlessTone ? 1 : machine.pc().tonesWaiting(); }
+    std::size_t tonesWaiting() override { return machine.pc().tonesWaiting(); }
     void queueTone(const Tone& tone) override { machine.pc().queueTone(tone); }
     void silenceTones() override { machine.pc().silenceTones(); }
-    void spendTime(double seconds) override { machine.pc().spendTime(seconds); }
+    bool spendTime(double seconds) override { return machine.pc().spendTime(seconds) && !quitDue(); }
     void ended(int status) override {
         endedWith = status;
         endedAt = machine.elapsedSeconds();
@@ -45,7 +46,6 @@ public:
 
     SimMachine machine;
     std::optional<double> quitAt;
-    bool endlessTone = false;
     bool withoutTextMode = false;
     std::optional<double> keyAt;
     std::string key;
@@ -54,9 +54,9 @@ public:
     std::string firstRowAtEnd;
 
 private:
+    bool quitDue() const { return quitAt && machine.elapsedSeconds() >= *quitAt; }
     // The quit and the key come at their times, even while the program sleeps.
     void timePassed() override {
-        if (quitAt && machine.elapsedSeconds() >= *quitAt) endProgram(0);  // as the PC does when told to quit
         if (keyAt && machine.elapsedSeconds() >= *keyAt) {
             machine.type(key);
             keyAt.reset();
@@ -92,13 +92,18 @@ TEST(RunProgram, AMachineToldToQuitEndsTheProgramWithStatusZero) {
     EXPECT_EQ(machine.endedWith, 0);
 }
 
-TEST(RunProgram, QuittingWhileTheTonesSoundOutStopsTheWait) {
-    WatchedMachine machine(SimSettings{.graphicsModes = {}});
-    machine.endlessTone = true;
-    machine.quitAt = 1;
-    EXPECT_EQ(runProgram(machine), 1);
-    EXPECT_EQ(machine.endedWith, 1);
-    EXPECT_LT(machine.endedAt, 1.01);
+// The end is under way (no graphics, a tone of some five seconds to sound out) when the machine
+// is told to quit: the PC silences the tone, the second end returns to the wait, and the first
+// end goes on to tell the machine, once, with its own status.
+TEST(RunProgram, QuittingWhileTheTonesSoundOutStopsTheWaitAndTheEndGoesOn) {
+    SimMachine machine(SimSettings{.graphicsModes = {}});
+    machine.quit(1);
+    Pc& pc = machine.pc();
+    pc.queueTone(Tone{440, 32 * 91});
+    EXPECT_EQ(runProgram(pc), 1);
+    EXPECT_EQ(machine.endedWith(), std::vector<int>{1});
+    EXPECT_NEAR(machine.steadySeconds(), 1, 0.01);
+    EXPECT_EQ(pc.tonesWaiting(), 0u);
 }
 
 // A service error that nothing traps stops the program as an end does: the machine is told and

@@ -1,4 +1,5 @@
 #include "display/graphics_startup.h"
+#include "platform/program_end.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,9 @@
 namespace korval {
 namespace {
 
+// The data read on its own, with no program running: a failure throws.
+Runtime alone;
+
 using testing::expectedBorder;
 using testing::expectedTowns;
 
@@ -89,7 +92,7 @@ TEST(BuiltInDataText, TownLinesKeepTheirColumns) {
 }
 
 TEST(BuiltInDataText, ReadsAsTheBorderAndTownTables) {
-    DataReader data(builtInDataText());
+    DataReader data(builtInDataText(), alone);
     data.restartData();
     const auto border = expectedBorder();
     ASSERT_EQ(border.size(), static_cast<std::size_t>(borderPointCount + 1));
@@ -109,7 +112,7 @@ TEST(BuiltInDataText, ReadsAsTheBorderAndTownTables) {
 }
 
 TEST(BuiltInDataText, ItemsAtTheTurnsOfTheText) {
-    DataReader data(builtInDataText());
+    DataReader data(builtInDataText(), alone);
     data.restartData();
     EXPECT_EQ(data.readDataNumber(), 5123);
     for (int item = 2; item < 426; ++item) data.readDataNumber();
@@ -138,7 +141,7 @@ TEST(BuiltInDataText, ItemsAtTheTurnsOfTheText) {
 }
 
 TEST(BuiltInDataText, ANameReadAsANumberIsASyntaxError) {
-    DataReader data(builtInDataText());
+    DataReader data(builtInDataText(), alone);
     for (int item = 0; item < 426; ++item) data.readDataNumber();
     EXPECT_EQ(errorOf([&] { data.readDataNumber(); }), errorCode::syntax);
 }
@@ -188,7 +191,7 @@ TEST(DataReader, ReadsItemsByTheRules) {
         {std::string("\xff\0\x01,z", 5), "TT", {std::string("\xff\0\x01", 3), "z"}},
     };
     for (const Case& c : cases) {
-        DataReader data(c.text);
+        DataReader data(c.text, alone);
         std::vector<std::string> outcomes;
         for (const char step : c.steps) outcomes.push_back(outcome(data, step));
         EXPECT_EQ(outcomes, c.outcomes) << '"' << c.text << '"';
@@ -206,7 +209,7 @@ TEST(DataReader, ArbitraryBytesRunOutWithoutReadingPastTheText) {
         for (int i = 0; i < length; ++i) {
             text += round % 2 ? static_cast<char>(byte(generator)) : alphabet[pick(generator)];
         }
-        DataReader data(text);
+        DataReader data(text, alone);
         int reads = 0;
         while (reads <= length && outcome(data, reads % 3 ? 'T' : 'N') != "error 4") ++reads;
         EXPECT_LE(reads, length) << "a read that took nothing from the text";

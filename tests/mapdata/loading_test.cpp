@@ -42,7 +42,8 @@ TEST(ToHundredths, MinutesBecomeHundredthsOfADegree) {
         {5123, 5138}, {321, 335},   {5056, 5093}, {402, 403}, {5049, 5082}, {320, 333},
         {5100, 5100}, {5159, 5198}, {4958, 4997}, {530, 550}, {232, 253},   {5, 8},
     };
-    for (const Case& c : cases) EXPECT_EQ(toHundredths(c.tableNumber), c.hundredths) << c.tableNumber;
+    Runtime alone;
+    for (const Case& c : cases) EXPECT_EQ(toHundredths(c.tableNumber, alone), c.hundredths) << c.tableNumber;
 }
 
 TEST_F(Loading, FillsTheBorderWithEveryPointConverted) {

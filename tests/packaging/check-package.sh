@@ -74,7 +74,11 @@ gzip -dc "$root/$doc/changelog.gz" | cmp -s - "$(dirname "$0")/../../debian/chan
   fail "/$doc/changelog.gz is not debian/changelog"
 for size in "${icon_sizes[@]}"; do
   icon="$root/$KORVAL_DATADIR/icons/hicolor/${size}x${size}/apps/korval.png"
-  [[ "$(file -b "$icon")" == "PNG image data, $size x $size, 8-bit gray+alpha"* ]] || fail "$icon: $(file -b "$icon")"
+  # Grey and alpha, or a palette with the alpha of its transparent corners.
+  kind="$(file -b "$icon")"
+  [[ "$kind" == "PNG image data, $size x $size, 8-bit gray+alpha"* ||
+     ("$kind" == "PNG image data, $size x $size, 8-bit colormap"* && "$(grep -c -a tRNS "$icon")" -gt 0) ]] ||
+    fail "$icon: $kind"
 done
 cmp -s "$root/$KORVAL_DATADIR/icons/hicolor/${icon_sizes[0]}x${icon_sizes[0]}/apps/korval.png" \
   "$root/$KORVAL_DATADIR/icons/hicolor/${icon_sizes[-1]}x${icon_sizes[-1]}/apps/korval.png" &&

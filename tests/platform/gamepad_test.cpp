@@ -216,6 +216,7 @@ protected:
     void keyTyped(const std::string&) override {}
     void keysLost() override {}
     void quitRequested() override {}
+    void holdRequested() override {}
 
     Keys typed(double until) {
         keyboard.typeRepeats(until);

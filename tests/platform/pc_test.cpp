@@ -15,6 +15,7 @@
 #include "platform/pc_keys.h"
 #include "platform/typematic.h"
 #include "state/program.h"
+#include "support/forwarding_platform.h"
 
 namespace korval {
 namespace {
@@ -189,6 +190,32 @@ TEST(Pc, CountsTheGamesSecondsNineteenTicksApart) {
     EXPECT_GE(onTheTick, counts.size() - 2);
 }
 
+// A hold stands the polls still from the Pause key to the next key and tells the machine at both
+// ends; that key goes into no buffer, but held down it repeats as any key does. Told to quit, the
+// PC lets go of the hold and the poll says so.
+TEST(Pc, AHoldStandsThePollsStillUntilTheNextKeyWhichRepeatsWhenHeld) {
+    SimMachine machine(machineWith(desktopTiming()));
+    machine.pressPause(1);
+    machine.hold(rightKey, 61, Typematic::delaySeconds + 0.01);
+    Pc& pc = machine.pc();
+    while (machine.steadySeconds() < 1) ASSERT_TRUE(pc.poll());
+    ASSERT_TRUE(pc.poll());
+    EXPECT_EQ(machine.steadySeconds(), 61);
+    EXPECT_EQ(pc.takeKey(), "");
+    while (machine.steadySeconds() < 62) ASSERT_TRUE(pc.poll());
+    EXPECT_EQ(pc.takeKey(), rightKey) << "the repeat of the key that ended the hold";
+    EXPECT_EQ(pc.takeKey(), "");
+    EXPECT_EQ(machine.holdings(), (std::vector<std::pair<double, bool>>{{1, true}, {61, false}}));
+
+    SimMachine quitting(machineWith(desktopTiming()));
+    quitting.pressPause(1);
+    quitting.quit(30);
+    while (quitting.pc().poll()) {
+    }
+    EXPECT_EQ(quitting.steadySeconds(), 30);
+    EXPECT_EQ(quitting.holdings(), (std::vector<std::pair<double, bool>>{{1, true}, {30, false}}));
+}
+
 // The session as the PC showed it, on a machine whose clock moves on only while the PC waits.
 class PcSession : public ::testing::Test, private ProgramWatcher {
 protected:
@@ -340,29 +367,17 @@ const LateMachine lateMachines[] = {{"5 ms late", {.seconds = 0.005, .keysToo = 
 double latest(const SimLateness& lateness) { return lateness.seconds + lateness.upToSeconds; }
 
 // The PC as the program sees it, each new clock reading noted.
-class ClockReadings final : public Platform {
+class ClockReadings final : public testing::ForwardingPlatform {
 public:
-    explicit ClockReadings(Pc& pc) : pc_(pc) {}
+    explicit ClockReadings(Pc& pc) : ForwardingPlatform(pc) {}
 
-    bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
-    void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
-    void poll() override { pc_.poll(); }
-    std::string takeKey() override { return pc_.takeKey(); }
     std::uint32_t clockTicks() override {
-        const std::uint32_t tick = pc_.clockTicks();
+        const std::uint32_t tick = under().clockTicks();
         if (readings.empty() || readings.back() != tick) readings.push_back(tick);
         return tick;
     }
-    std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
-    void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
-    void silenceTones() override { pc_.silenceTones(); }
-    void spendTime(double seconds) override { pc_.spendTime(seconds); }
-    void ended(int status) override { pc_.ended(status); }
 
     std::vector<std::uint32_t> readings;
-
-private:
-    Pc& pc_;
 };
 
 // What the PC promises on a late machine: the program sees every tick once, so its counted

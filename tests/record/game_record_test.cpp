@@ -33,6 +33,7 @@ GameRecord sampleRecord() {
         {{54, 1}, Kind::type, 0, extendedKey(0x77), 0},
         {{60, 54925}, Kind::lost, 0, "", 0},
         {{70, 0}, Kind::quit, 0, "", 0},
+        {{75, 0}, Kind::hold, 0, "", 0},
     };
     record.checks = {{61, hashA, hashB, hashA}, {80, hashB, hashA, hashB}};
     record.end = {{90, 200}, 0, {90, hashA, hashA, hashB}};
@@ -57,6 +58,7 @@ const std::string sampleText =
     "54 1 t #0077\n"
     "60 54925 l\n"
     "70 0 q\n"
+    "75 0 h\n"
     "check 61 " +
     hashA + " " + hashB + " " + hashA + "\ncheck 80 " + hashB + " " + hashA + " " + hashB + "\nend 90 200 exit 0 " +
     hashA + " " + hashA + " " + hashB + "\n";
@@ -101,7 +103,7 @@ struct BadRecord {
 };
 
 TEST(GameRecord, RefusesABadRecordNamingTheLineAndWhatIsWrong) {
-    const std::size_t lines = 18;
+    const std::size_t lines = 19;
     const BadRecord cases[] = {
         {"empty", "", 1, "cut short: the header has no korval-record line"},
         {"cut short in the header", sampleText.substr(0, sampleText.find("screen")), 4, "cut short"},
@@ -128,16 +130,17 @@ TEST(GameRecord, RefusesABadRecordNamingTheLineAndWhatIsWrong) {
         {"a key down a second before", withLine(9, "40 100 p 82 up 1000000"), 9, "from 0 to 999999"},
         {"a key up a second before", withLine(10, "52 7000 r 82 1000000"), 10, "the time the key was up"},
         {"a release without its moment", withLine(10, "52 7000 r 82"), 10, "has 5 words"},
+        {"a hold with a key", withLine(16, "75 0 h esc"), 16, "has 3 words"},
         {"a key with no name", withLine(7, "12 30512 t banana"), 7, "no key is named \"banana\""},
         {"a key of odd hex", withLine(7, "12 30512 t #007"), 7, "no key is named"},
         {"an input before the one above", withLine(9, "11 0 r 82 0"), 9, "before the one on the line above"},
-        {"an input after the checks", withLine(17, "81 0 q"), 17, "an input after the checks"},
-        {"a check before the one above", withLine(17, "check 60 " + hashB + " " + hashA + " " + hashB), 17, "before"},
-        {"a check's hash cut short", withLine(16, "check 61 0123 " + hashB + " " + hashA), 16, "16 hexadecimal"},
-        {"a check's hash in capitals", withLine(16, "check 61 0123456789ABCDEF " + hashB + " " + hashA), 16,
+        {"an input after the checks", withLine(18, "81 0 q"), 18, "an input after the checks"},
+        {"a check before the one above", withLine(18, "check 60 " + hashB + " " + hashA + " " + hashB), 18, "before"},
+        {"a check's hash cut short", withLine(17, "check 61 0123 " + hashB + " " + hashA), 17, "16 hexadecimal"},
+        {"a check's hash in capitals", withLine(17, "check 61 0123456789ABCDEF " + hashB + " " + hashA), 17,
          "16 hexadecimal"},
-        {"an end of neither kind", withLine(18, "end 90 200 paused"), 18, "\"stop\""},
-        {"an exit status past its range", withLine(18, "end 90 200 exit 256 " + hashA + " " + hashA + " " + hashB), 18,
+        {"an end of neither kind", withLine(19, "end 90 200 paused"), 19, "\"stop\""},
+        {"an exit status past its range", withLine(19, "end 90 200 exit 256 " + hashA + " " + hashA + " " + hashB), 19,
          "the exit status"},
         {"a line after the end", sampleText + "70 0 q\n", lines + 1, "after the end"},
         {"a control character", withLine(7, "12 30512 t\t1"), 7, "no printable text"},

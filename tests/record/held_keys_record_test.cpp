@@ -1,6 +1,6 @@
-// A game with held arrow keys, recorded on machines whose polls take no time (as a real machine's
-// take next to none) and that wake late, replays on the replaying machine's own clock with every
-// check matching.
+// A game with held arrow keys and a Pause, recorded on machines whose polls take no time (as a
+// real machine's take next to none) and that wake late, replays on the replaying machine's own
+// clock with every check matching.
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,17 @@
 namespace korval {
 namespace {
 
-// Level 1 from the main menu, the cross held to the right past the PC's repeat and up, F1, Esc,
-// then 9 from the main menu; the other keys are let go as they go down.
+// Level 1 from the main menu, the cross held to the right past the PC's repeat and up, F1, Pause
+// and the right arrow that ends its hold (and moves nothing), Esc, then 9 from the main menu; the
+// other keys are let go as they go down.
 void playHeldArrows(SimMachine& machine) {
     machine.hold("1", 3.0, 0);
     machine.hold("1", 3.6, 0);
     machine.hold(extendedKey(scanCode::right), 6.0, 1.73);
     machine.hold(extendedKey(scanCode::up), 8.2, 0.81);
     machine.hold(extendedKey(scanCode::f1), 10.0, 0);
+    machine.pressPause(12.5);
+    machine.hold(extendedKey(scanCode::right), 13.2, 0);
     machine.hold(plainKey(escapeCharacter), 14.0, 0);
     machine.hold("9", 16.0, 0);
 }
@@ -87,7 +90,11 @@ TEST(HeldKeysRecord, AGameWithHeldArrowsReplaysWithEveryCheckMatching) {
         EXPECT_EQ(record.end.exitStatus, 0) << c.what;
         EXPECT_EQ(std::count_if(record.inputs.begin(), record.inputs.end(),
                                 [](const RecordedInput& input) { return input.kind == RecordedInput::Kind::release; }),
-                  7)
+                  8)
+            << c.what;
+        EXPECT_EQ(std::count_if(record.inputs.begin(), record.inputs.end(),
+                                [](const RecordedInput& input) { return input.kind == RecordedInput::Kind::hold; }),
+                  1)
             << c.what;
 
         SimMachine under;
@@ -97,6 +104,7 @@ TEST(HeldKeysRecord, AGameWithHeldArrowsReplaysWithEveryCheckMatching) {
         const auto outcome = replay.outcome();
         EXPECT_EQ(outcome.difference.value_or("none"), "none") << c.what;
         EXPECT_EQ(outcome.checksMatched, record.checks.size() + 1) << c.what;
+        EXPECT_EQ(under.holdings().size(), 2U) << c.what << ": the machine under the replay holds once";
     }
 }
 

@@ -64,6 +64,7 @@ public:
     void keyTyped(const std::string& key) override { add("type " + key); }
     void keysLost() override { add("lost"); }
     void quitRequested() override { add("quit"); }
+    void holdRequested() override { add("hold"); }
 
 private:
     static std::string micro(double seconds) { return std::to_string(std::llround(seconds * 1e6)); }
@@ -79,10 +80,11 @@ void scriptPlayer(ScriptedMachine& machine) {
                [&machine](MachineEvents& pc) { pc.keyPressed(82, extendedKey(scanCode::up), machine.now - 0.004); });
     machine.at(2.0, [&machine](MachineEvents& pc) { pc.keyReleased(82, machine.now - 0.0625); });
     machine.at(2.0, [](MachineEvents& pc) { pc.keysLost(); });
+    machine.at(2.5, [](MachineEvents& pc) { pc.holdRequested(); });
     machine.at(3.123456, [](MachineEvents& pc) { pc.quitRequested(); });
 }
 
-const std::vector<double> looks = {0.1, 0.5004, 1.2500001, 1.9, 2.0, 3.2};
+const std::vector<double> looks = {0.1, 0.5004, 1.2500001, 1.9, 2.0, 2.75, 3.2};
 
 TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPassesItOn) {
     ScriptedMachine machine;
@@ -102,13 +104,14 @@ TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPasses
         {at(1.2500001), Kind::press, 82, extendedKey(scanCode::up), 4000},
         {at(2.0), Kind::release, 82, "", 62500},
         {at(2.0), Kind::lost, 0, "", 0},
+        {at(2.75), Kind::hold, 0, "", 0},
         {at(3.2), Kind::quit, 0, "", 0},
     };
     const GameRecord record = recorder.record();
     EXPECT_EQ(record.inputs, expected);
-    EXPECT_EQ(pc.lines,
-              (std::vector<std::string>{"500400 type 1", "500400 type \x1b", "1250000 press 82 2 down at 1246000",
-                                        "2000000 release 82 up at 1937500", "2000000 lost", "3200000 quit"}));
+    EXPECT_EQ(pc.lines, (std::vector<std::string>{
+                            "500400 type 1", "500400 type \x1b", "1250000 press 82 2 down at 1246000",
+                            "2000000 release 82 up at 1937500", "2000000 lost", "2750000 hold", "3200000 quit"}));
     EXPECT_EQ(record.startClock, 36000.25);
     EXPECT_EQ(record.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
     EXPECT_EQ(record.pollMicroseconds, 0);
@@ -137,7 +140,7 @@ TEST(RecordMachines, TheReplayStopsItsClockAtEachRecordedMomentAndHandsTheEvents
     EXPECT_EQ(under.now, 0) << "a replay as fast as it runs waits for nothing";
 }
 
-TEST(RecordMachines, TheReplayLeavesOutThePlayersKeysButNotARequestToQuit) {
+TEST(RecordMachines, TheReplayLeavesOutThePlayersKeysAndPauseButNotARequestToQuit) {
     GameRecord record;
     record.end = {{100, 0}, std::nullopt, {}};
     ScriptedMachine under;
@@ -145,6 +148,7 @@ TEST(RecordMachines, TheReplayLeavesOutThePlayersKeysButNotARequestToQuit) {
     under.at(0, [](MachineEvents& pc) { pc.keyTyped("b"); });
     under.at(0, [](MachineEvents& pc) { pc.keyReleased(30, 0); });
     under.at(0, [](MachineEvents& pc) { pc.keysLost(); });
+    under.at(0, [](MachineEvents& pc) { pc.holdRequested(); });
     under.at(0, [](MachineEvents& pc) { pc.quitRequested(); });
     ReplayingMachine replay(under, record, ReplayingMachine::Pace::asRecorded);
     EventLog pc(replay);

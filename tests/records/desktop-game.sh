@@ -4,7 +4,8 @@
 #   tests/records/desktop-game.sh build/korval tests/records/desktop-taps.keys tests/records/desktop-taps.txt
 # Each line of the keys: a key (its X name) held for milliseconds, then a pause in seconds from
 # its press; one key is down at a time. desktop-taps.keys taps them, each let go before the PC's
-# repeat would start; desktop-held.keys holds arrows across the repeat's delay.
+# repeat would start; desktop-held.keys holds arrows across the repeat's delay and
+# presses Pause, whose hold the next key ends.
 set -euo pipefail
 
 korval="$(realpath "$1")"

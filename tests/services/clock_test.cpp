@@ -14,7 +14,8 @@ double ticksIn(float seconds) { return seconds * clockTicksPerSecond; }
 
 TEST(Clock, ReadsWholeTicksSinceMidnight) {
     SimMachine machine({.startClock = 36000.0});
-    Clock clock(machine.pc());
+    Runtime runtime;
+    Clock clock(machine.pc(), runtime);
     for (int i = 0; i < 50; ++i) {
         const float now = clock.clockSeconds();
         EXPECT_NEAR(ticksIn(now), std::round(ticksIn(now)), 0.1);  // a float keeps about 0.07 tick here
@@ -25,7 +26,8 @@ TEST(Clock, ReadsWholeTicksSinceMidnight) {
 
 TEST(Clock, ReturnsToZeroAtMidnight) {
     SimMachine machine({.startClock = secondsPerDay - 0.1});
-    Clock clock(machine.pc());
+    Runtime runtime;
+    Clock clock(machine.pc(), runtime);
     EXPECT_GT(clock.clockSeconds(), 86399.0f);
     machine.advance(0.2);
     const float afterMidnight = clock.clockSeconds();
@@ -55,7 +57,8 @@ TEST(TickDelay, WaitsForTheGivenNumberOfTickChanges) {
     };
     for (const Case c : {Case{0.0, 0}, Case{0.1, 2}, Case{1.0, 18}, Case{0.03, 1}}) {
         SimMachine machine({.startClock = 1000.0});
-        Clock clock(machine.pc());
+        Runtime runtime;
+        Clock clock(machine.pc(), runtime);
         const std::uint32_t before = machine.clockTicks();
         clock.tickDelay(c.seconds);
         EXPECT_EQ(machine.clockTicks() - before, static_cast<std::uint32_t>(c.changes)) << c.seconds;
@@ -64,7 +67,8 @@ TEST(TickDelay, WaitsForTheGivenNumberOfTickChanges) {
 
 TEST(TickDelay, RefusesSecondsOutsideADay) {
     SimMachine machine;
-    Clock clock(machine.pc());
+    Runtime runtime;
+    Clock clock(machine.pc(), runtime);
     for (double bad : {-0.1, 86400.5}) {
         try {
             clock.tickDelay(bad);

@@ -11,7 +11,8 @@ namespace {
 
 TEST(Keyboard, ReadsTheOldestKeyWithoutWaiting) {
     SimMachine machine;
-    Keyboard keyboard(machine.pc());
+    Runtime runtime;
+    Keyboard keyboard(machine.pc(), runtime);
     EXPECT_EQ(keyboard.readKey(), "");
     machine.type("1");
     machine.type(extendedKey(scanCode::right));
@@ -22,7 +23,8 @@ TEST(Keyboard, ReadsTheOldestKeyWithoutWaiting) {
 
 TEST(Keyboard, TheBufferHoldsFifteenKeys) {
     SimMachine machine;
-    Keyboard keyboard(machine.pc());
+    Runtime runtime;
+    Keyboard keyboard(machine.pc(), runtime);
     for (int i = 0; i < 20; ++i) machine.type(std::string(1, static_cast<char>('a' + i)));
     std::string typed;
     for (std::string key = keyboard.readKey(); !key.empty(); key = keyboard.readKey()) typed += key;
@@ -31,7 +33,8 @@ TEST(Keyboard, TheBufferHoldsFifteenKeys) {
 
 TEST(Keyboard, DiscardingReadsEveryWaitingKey) {
     SimMachine machine;
-    Keyboard keyboard(machine.pc());
+    Runtime runtime;
+    Keyboard keyboard(machine.pc(), runtime);
     machine.type("1");
     machine.type(plainKey(escapeCharacter));
     keyboard.discardTypedAhead();

@@ -21,9 +21,9 @@ TEST(ScreenOutline, TheBorderCoversItsPixelExtents) {
         Services services(machine.pc());
         services.screen.setDisplayMode(c.mode);
         services.screen.setWorldWindow({160, 5210}, {730, 4920}, YAxis::up);
-        DataReader data(builtInDataText());
+        DataReader data(builtInDataText(), services.runtime);
         BorderTable border{};
-        loadBorder({data, services.screen, services.clock}, border);
+        loadBorder({data, services.screen, services.clock, services.runtime}, border);
         const auto b = testing::litBounds(services.screen.display());
         EXPECT_EQ(b.left, c.left) << c.mode;
         EXPECT_EQ(b.top, c.top) << c.mode;

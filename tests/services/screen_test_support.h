@@ -49,7 +49,7 @@ class ScreenTest {
 public:
     explicit ScreenTest(SimSettings settings = SimSettings{.graphicsModes = {DisplayMode::graphics640x200,
                                                                              DisplayMode::graphics720x348}})
-        : machine(std::move(settings)), screen(machine.pc()) {}
+        : machine(std::move(settings)), screen(machine.pc(), runtime) {}
 
     const DisplaySurface& surface() const { return screen.display(); }
 
@@ -57,6 +57,7 @@ public:
     void setMapWindow() { screen.setWorldWindow({160, 5210}, {730, 4920}, YAxis::up); }
 
     SimMachine machine;
+    Runtime runtime;
     Screen screen;
 };
 

@@ -10,7 +10,8 @@ namespace {
 
 TEST(Tones, QueueInOrderAndSoundInTheBackground) {
     SimMachine machine;
-    Tones tones(machine.pc());
+    Runtime runtime;
+    Tones tones(machine.pc(), runtime);
     tones.playTone(500, 2);
     tones.playTone(700, 2);
     tones.playTone(500, 0.5);
@@ -28,7 +29,8 @@ TEST(Tones, QueueInOrderAndSoundInTheBackground) {
 
 TEST(Tones, AFullQueueWaitsForRoom) {
     SimMachine machine;
-    Tones tones(machine.pc());
+    Runtime runtime;
+    Tones tones(machine.pc(), runtime);
     for (int i = 0; i < 32; ++i) tones.playTone(300, 1);
     EXPECT_EQ(machine.elapsedSeconds(), 0.0);
     tones.playTone(400, 1);  // waits until the first tone has ended
@@ -38,7 +40,8 @@ TEST(Tones, AFullQueueWaitsForRoom) {
 
 TEST(Tones, ZeroTicksSilencesAndEmptiesTheQueue) {
     SimMachine machine;
-    Tones tones(machine.pc());
+    Runtime runtime;
+    Tones tones(machine.pc(), runtime);
     for (int i = 0; i < 5; ++i) tones.playTone(300, 10);
     tones.playTone(300, 0);
     EXPECT_EQ(machine.tonesWaiting(), 0u);
@@ -46,7 +49,8 @@ TEST(Tones, ZeroTicksSilencesAndEmptiesTheQueue) {
 
 TEST(Tones, LengthIsKeptTo32ndsOfATick) {
     SimMachine machine;
-    Tones tones(machine.pc());
+    Runtime runtime;
+    Tones tones(machine.pc(), runtime);
     tones.playTone(100, 0.5);
     tones.playTone(100, 1.0 / 64);  // the shortest tone lasts a 32nd
     tones.playTone(100, 3.0 / 64);  // 1.5 32nds, to the even 32nd
@@ -60,7 +64,8 @@ TEST(Tones, LengthIsKeptTo32ndsOfATick) {
 
 TEST(Tones, RefusesArgumentsOutsideTheirRange) {
     SimMachine machine;
-    Tones tones(machine.pc());
+    Runtime runtime;
+    Tones tones(machine.pc(), runtime);
     const std::pair<int, double> bad[] = {{36, 1}, {32768, 1}, {100, -1}, {100, 67108864.5}};
     for (const auto& [hz, ticks] : bad) {
         try {

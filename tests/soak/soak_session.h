@@ -24,6 +24,7 @@
 #include "soak/soak_player.h"
 #include "soak/soak_stages.h"
 #include "state/program.h"
+#include "support/forwarding_platform.h"
 
 namespace korval {
 
@@ -58,29 +59,19 @@ struct SoakFigures {
 };
 
 // The PC as the program sees it, each key it takes told.
-class KeysTakenWatch final : public Platform {
+class KeysTakenWatch final : public testing::ForwardingPlatform {
 public:
     using KeyTaken = std::function<void(const std::string& key)>;
 
-    KeysTakenWatch(Platform& pc, KeyTaken taken) : pc_(pc), taken_(std::move(taken)) {}
+    KeysTakenWatch(Platform& pc, KeyTaken taken) : ForwardingPlatform(pc), taken_(std::move(taken)) {}
 
-    bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
-    void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
-    void poll() override { pc_.poll(); }
     std::string takeKey() override {
-        std::string key = pc_.takeKey();
+        std::string key = under().takeKey();
         if (!key.empty()) taken_(key);
         return key;
     }
-    std::uint32_t clockTicks() override { return pc_.clockTicks(); }
-    std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
-    void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
-    void silenceTones() override { pc_.silenceTones(); }
-    void spendTime(double seconds) override { pc_.spendTime(seconds); }
-    void ended(int status) override { pc_.ended(status); }
 
 private:
-    Platform& pc_;
     KeyTaken taken_;
 };
 

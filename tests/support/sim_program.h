@@ -43,7 +43,7 @@ public:
         loadTables();
     }
     // What the loading of the tables works with on this machine, over one reading of the data text.
-    TableLoading loading() { return {data, services.screen, services.clock}; }
+    TableLoading loading() { return {data, services.screen, services.clock, services.runtime}; }
     void loadBorder() { korval::loadBorder(loading(), program.state.border); }
     void loadTowns() { korval::loadTowns(loading(), program.state.towns, program.state.groupCount); }
     void loadTables() {
@@ -95,7 +95,7 @@ public:
     SimMachine machine;
     Services services;
     Program program;
-    DataReader data{builtInDataText()};
+    DataReader data{builtInDataText(), services.runtime};
 
 private:
     std::multimap<double, std::function<void()>> actions_;

@@ -6,7 +6,8 @@
 // its messages when it cannot play; offline_copy.mjs the version the offline cache keeps, against a
 // table of faults of hosts and networks; first_visit.mjs what a first and a later visit send,
 // against the budget; program_ends.mjs the program's ends and the runs that follow them; time_up.mjs
-// a game left to run out of time on a clock the test moves; page_access.mjs axe-core's accessibility
+// a game left to run out of time on a clock the test moves; page_holds.mjs a game held by a hidden
+// page, the Pause key and the pause key on the screen; page_access.mjs axe-core's accessibility
 // scan of the page's states; records.mjs the games on record: kept, linked, replayed and refused.
 // The suites that play are played once more on the page of the checked
 // program (CHECKED_DIR), built with emscripten's assertions: Asyncify's trap where a call left
@@ -26,6 +27,7 @@ import { deliverPage } from './page_delivery.mjs';
 import { keepOfflineCopy } from './offline_copy.mjs';
 import { measureFirstVisit } from './first_visit.mjs';
 import { endPrograms } from './program_ends.mjs';
+import { holdGames } from './page_holds.mjs';
 import { scanPageStates } from './page_access.mjs';
 import { playToTimeUp } from './time_up.mjs';
 import { playRecords } from './records.mjs';
@@ -429,11 +431,11 @@ async function playPage(directory, suites) {
   server.close();
 }
 await playPage(pageDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage,
-  deliverPage, keepOfflineCopy, measureFirstVisit, endPrograms, playToTimeUp, scanPageStates, playRecords]);
+  deliverPage, keepOfflineCopy, measureFirstVisit, endPrograms, playToTimeUp, holdGames, scanPageStates, playRecords]);
 if (checkedDirectory) {
   nameStepsOn('the checked program');
   await playPage(checkedDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, endPrograms,
-    playToTimeUp, playRecords]);
+    playToTimeUp, holdGames, playRecords]);
 }
 await browser.close();
 process.exit(report() && !failed ? 0 : 1);

@@ -18,19 +18,19 @@ export async function measureFirstVisit(browser, url, pageDirectory) {
       console.log(`  ${visitLine(`later visit with ${encoding}`, visits.later)}`);
       check(visits.first.bytes <= budget.firstVisitKB * bytesPerKB, `the first visit sent ${kilobytes(visits.first.bytes)} KB`);
       check(visits.later.bytes <= budget.laterVisitKB * bytesPerKB, `the later visit sent ${kilobytes(visits.later.bytes)} KB`);
-      // A file the page asks for ahead (a preload) is the very answer its script takes: none is
-      // asked for twice. Other files the browser may ask for again on its own (the icon, the worker).
-      const preloaded = preloadsOf(pageDirectory);
-      check(preloaded.length > 0, 'the page preloads nothing');
-      const paths = visits.first.answers.map((answer) => answer.path);
-      const twice = preloaded.filter((path) => paths.filter((asked) => asked === path).length > 1);
+      // A file the page asks for ahead (a preload) is the very answer its script takes: it is asked
+      // for once, and no file's body comes twice. The browser may look again, unchanged (304),
+      // at what it keeps on its own: the worker, the list the worker reads, the tab's icon.
+      const preloaded = [...readFileSync(join(pageDirectory, 'index.html'), 'utf8')
+        .matchAll(/<link rel="preload" href="([^"]+)"/g)].map((match) => `/${match[1]}`);
+      check(preloaded.length > 0, 'the page asks for no file ahead');
+      const asked = (answers) => answers.map((answer) => answer.path);
+      const twiceIn = (paths) => paths.filter((path, index) => paths.indexOf(path) !== index && !path.endsWith('version.json'));
+      const twice = [
+        ...twiceIn(asked(visits.first.answers)).filter((path) => preloaded.includes(path)),
+        ...twiceIn(asked(visits.first.answers.filter((answer) => answer.status === 200))),
+      ];
       check(twice.length === 0, `asked for twice on the first visit: ${twice}`);
     });
   }
-}
-
-// The paths of the files the page's markup preloads.
-function preloadsOf(pageDirectory) {
-  const markup = readFileSync(join(pageDirectory, 'index.html'), 'utf8');
-  return [...markup.matchAll(/<link rel="preload" href="([^"]+)"/g)].map((match) => `/${match[1]}`);
 }

@@ -127,6 +127,20 @@ async function withRetries(what, start) {
 // height) of the page's window, close().
 
 function findOnPath(name) {
+  const found = lookOnPath(name);
+  if (found) return found;
+  throw new Error(`no ${name} on PATH (${installHint})`);
+}
+
+function onDebian() {
+  try {
+    return /^ID=debian$/m.test(readFileSync('/etc/os-release', 'utf8'));
+  } catch {
+    return false;
+  }
+}
+
+function lookOnPath(name) {
   for (const directory of (process.env.PATH ?? '').split(delimiter)) {
     const candidate = join(directory, name);
     try {
@@ -136,7 +150,7 @@ function findOnPath(name) {
       // not in this directory
     }
   }
-  throw new Error(`no ${name} on PATH (${installHint})`);
+  return null;
 }
 
 async function launchFirefox(sound) {
@@ -391,10 +405,16 @@ try {
   sound = await startSound(folder);
   display = await startDisplay();
   const engines = [
-    ['Firefox', () => launchFirefox(sound)],
-    ['WebKit', () => launchWebKit(sound, display)],
+    ['Firefox', 'firefox-esr', () => launchFirefox(sound)],
+    ['WebKit', 'WebKitWebDriver', () => launchWebKit(sound, display)],
   ];
-  for (const [engine, launch] of engines) {
+  for (const [engine, program, launch] of engines) {
+    // Firefox ESR is Debian's; a distribution without it (Ubuntu's Firefox is a snap) plays the
+    // page in the other engines, and says so.
+    if (program === 'firefox-esr' && !lookOnPath(program) && !onDebian()) {
+      console.log(`# ${engine} not tested: no ${program} on this system, whose archive does not have it`);
+      continue;
+    }
     try {
       await playIn(engine, launch);
     } catch {

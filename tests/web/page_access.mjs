@@ -3,7 +3,7 @@
 
 import { readFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { check, openPage, step, viewport, waitForScreen, waitForStatus } from './harness.mjs';
+import { check, openPage, startGameWith, step, viewport, waitForScreen, waitForStatus } from './harness.mjs';
 
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
@@ -18,6 +18,11 @@ const states = [
     await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
     await page.selectOption('#screen-choice', '640x200');
     await page.getByRole('dialog').waitFor({ state: 'visible' });
+  } },
+  { name: 'a game held by the Pause key', reach: async (page) => {
+    await startGameWith(page, (p) => p.keyboard.press('1'));
+    await page.keyboard.press('Pause');
+    await waitForStatus(page, 'the hold', (s) => s.held);
   } },
   { name: 'the end and its line', reach: async (page) => {
     await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');

@@ -24,12 +24,10 @@ const screens = [
 ];
 
 const padKeys = ['omhoog', 'omlaag', 'links', 'rechts'];
-const otherKeys = ['1', '2', '9', 'F1', 'Esc'];
+const otherKeys = ['1', '2', '9', 'F1', 'Esc', 'Pauze (pause)'];
 // The switches, each on every screen.
 const switches = ['Gamepad spelen (play by gamepad)', 'Toetsen op het scherm (on-screen keys)', 'Geluid uit (sound off)',
   'Volledig scherm (full screen)'];
-// A key more in the row of the other keys, which the layout leaves room for.
-const oneMoreKey = 'one more key';
 const thumb = 44;  // CSS pixels
 const leastContrast = 3;
 
@@ -74,13 +72,12 @@ function checkLayout(layout, { width, height, touch, share }) {
       check(contrast(control.outline, behind) >= leastContrast, `${where(control)}: outline ${control.outline} on ${behind}`);
     }
   }
-  const others = [...otherKeys, ...(names.includes(oneMoreKey) ? [oneMoreKey] : [])];
-  const keys = controls.filter((control) => padKeys.includes(control.name) || others.includes(control.name));
+  const keys = controls.filter((control) => padKeys.includes(control.name) || otherKeys.includes(control.name));
   if (!touch) {
     check(keys.length === 0, `keys on a screen without touch: ${keys.map((key) => key.name)}`);
     return;
   }
-  check(keys.length === padKeys.length + others.length, `the keys on the screen: ${keys.map((key) => key.name)}`);
+  check(keys.length === padKeys.length + otherKeys.length, `the keys on the screen: ${keys.map((key) => key.name)}`);
   // Boxes fall on whole device pixels: the picture is a device pixel or so short of a width.
   const devicePixels = 4 / layout.ratio;
   if (height > width) {
@@ -101,18 +98,6 @@ function describe(layout, { width, height }) {
   return `picture ${canvas.width.toFixed(0)}x${canvas.height.toFixed(0)}, ${(100 * share).toFixed(0)}% of the largest`;
 }
 
-// Puts one more key in the row of the other keys, as a later control of the page may.
-function addOneMoreKey(page, name) {
-  return page.evaluate((label) => {
-    const key = document.createElement('button');
-    key.type = 'button';
-    key.dataset.key = 'F2';
-    key.setAttribute('aria-label', label);
-    key.textContent = 'P';
-    document.getElementById('keys').append(key);
-  }, name);
-}
-
 async function onEveryScreen(browser, url) {
   for (const screen of screens) {
     await step(`on ${screen.name} (${screen.width}x${screen.height}) the picture, the keys and the controls all fit`, async () => {
@@ -126,8 +111,6 @@ async function onEveryScreen(browser, url) {
         // A swipe on the picture, or anywhere, neither scrolls the page nor pulls it down to reload.
         const overscroll = await page.evaluate(() => [document.documentElement, document.body].map((element) => getComputedStyle(element).overscrollBehaviorY));
         check(overscroll.every((behaviour) => behaviour === 'none'), `overscroll: ${overscroll}`);
-        await addOneMoreKey(page, oneMoreKey);
-        checkLayout(await checkShape(page), screen);
         check(errors.length === 0, errors.join('\n'));
       } finally {
         await close();
@@ -267,10 +250,11 @@ async function byKeyboard(browser, url) {
 }
 
 // Each control that Tab reaches during a game, and keys a player goes on with there: the arrows
-// first, and keys that would choose in a list or go to its end.
+// first, and keys that would choose in a list or go to its end. The arrows of each row take the
+// cross somewhere else than where it started, however soon the picture is looked at.
 const keysOnControls = [
   { control: 'screen-choice', keys: ['ArrowDown', 'ArrowRight', '6', 'End'] },
-  { control: 'phosphor-choice', keys: ['ArrowUp', 'ArrowDown', 'g', 'a'] },
+  { control: 'phosphor-choice', keys: ['ArrowUp', 'ArrowDown', 'ArrowDown', 'g', 'a'] },
   { control: 'pad-choice', keys: ['ArrowLeft', 'ArrowDown'] },
 ];
 

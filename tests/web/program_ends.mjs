@@ -117,6 +117,33 @@ async function endAndStartAgain(browser, url, end) {
   }
 }
 
+// A quit asked while the end sounds out its tones, by whoever drives the page (window.korvalQuit,
+// as a system asks a desktop program to stop): the tones stop, the end goes on to its own status
+// and the page's line on how to go on, and a key starts the next run.
+async function quitWhileTheEndSoundsOut(browser, url) {
+  const errors = [];
+  const { page, close } = await openPage(browser, errors, url);
+  try {
+    await step('a quit while the end sounds out its tones ends the run with the end\'s own status', async () => {
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      // Each key that is no choice queues a beep of two ticks: some three seconds of them.
+      for (let i = 0; i < 30; i++) await page.keyboard.press('x');
+      await page.keyboard.press('9');
+      await waitForStatus(page, 'the end sounding out its beeps', (s) => s.mode === 0 && !s.ended);
+      await page.evaluate(() => window.korvalQuit());
+      await waitForStatus(page, 'the end', (s) => s.ended);
+      const now = await status(page);
+      check(now.exitStatus === 0 && now.runs === 1, JSON.stringify({ exitStatus: now.exitStatus, runs: now.runs }));
+      await page.locator('#ended').waitFor({ state: 'visible' });
+      await page.keyboard.press('Enter');
+      await waitForScreen(page, 'the main menu of the second run', 20, 'MAAK UW KEUZE');
+      check(errors.length === 0, errors.join('\n'));
+    });
+  } finally {
+    await close();
+  }
+}
+
 // Many runs on one page: each a fresh instance, and the page's own state (its runs, its choices)
 // carried across.
 async function runAgainAndAgain(browser, url) {
@@ -143,7 +170,8 @@ async function runAgainAndAgain(browser, url) {
 
 export async function endPrograms(browser, url) {
   let failed = null;
-  for (const suite of [...ends.map((end) => () => endAndStartAgain(browser, url, end)), () => runAgainAndAgain(browser, url)]) {
+  for (const suite of [...ends.map((end) => () => endAndStartAgain(browser, url, end)), () => quitWhileTheEndSoundsOut(browser, url),
+    () => runAgainAndAgain(browser, url)]) {
     try {
       await suite();
     } catch (error) {

@@ -22,6 +22,8 @@ constexpr double frameSeconds = 1.0 / 60;
 constexpr double shortestTimerSeconds = 0.004;
 // Work longer than a frame makes the page stutter: then the page gets its turn.
 constexpr double workSliceSeconds = 0.016;
+// The browser's name for the Pause key, which holds the program and types nothing.
+constexpr std::string_view pauseKey = "Pause";
 
 // The page's choices of graphics adapter in the machine, the first the default, beside the
 // monitor's phosphors. A machine without graphics is there for its address alone (?screen=none),
@@ -73,6 +75,10 @@ double BrowserMachine::steadySeconds() { return emscripten_get_now() / milliseco
 double BrowserMachine::secondsSinceMidnight() { return korval_web_seconds_since_midnight(); }
 
 KeyHandling BrowserMachine::keyDown(std::string_view browserKey, int physicalKey, bool browserRepeat) {
+    if (browserKey == pauseKey) {
+        if (!browserRepeat) hold();
+        return KeyHandling::typed;
+    }
     const auto key = keyForBrowserKey(browserKey);
     if (!key) return KeyHandling::none;
     if (browserRepeat) return KeyHandling::typed;
@@ -140,6 +146,8 @@ void BrowserMachine::sound(const Tone& tone) { korval_web_tone(tone.hz, tone.sec
 
 void BrowserMachine::silence() { korval_web_silence(); }
 
+void BrowserMachine::holding(bool held) { korval_web_held(held ? 1 : 0); }
+
 void BrowserMachine::beep(const Tone& tone) { korval_web_beep(tone.hz, tone.seconds()); }
 
 // Of an end, whether the program designed it or failed; the page shows a failure alone as one.
@@ -168,6 +176,10 @@ void BrowserMachine::KeyEvents::keyReleased(int physicalKey, double at) {
 
 void BrowserMachine::KeyEvents::keysLost() { events_.push_back({KeyEvent::Kind::lost, 0, {}, 0}); }
 
+void BrowserMachine::KeyEvents::quitRequested() { events_.push_back({KeyEvent::Kind::quit, 0, {}, 0}); }
+
+void BrowserMachine::KeyEvents::holdRequested() { events_.push_back({KeyEvent::Kind::hold, 0, {}, 0}); }
+
 void BrowserMachine::KeyEvents::handTo(MachineEvents& pc) const {
     for (const KeyEvent& event : events_) {
         switch (event.kind) {
@@ -179,6 +191,12 @@ void BrowserMachine::KeyEvents::handTo(MachineEvents& pc) const {
                 break;
             case KeyEvent::Kind::lost:
                 pc.keysLost();
+                break;
+            case KeyEvent::Kind::quit:
+                pc.quitRequested();
+                break;
+            case KeyEvent::Kind::hold:
+                pc.holdRequested();
                 break;
         }
     }

@@ -38,6 +38,10 @@ public:
     // The page lost the keyboard: whatever its keys and pads held is let go.
     void keysLost();
     void clicked() { restartAsked_ = true; }
+    // The page holds the program as the Pause key does (its pause control, or the page hidden),
+    // or asks it to stop as a system asks a desktop program to (whoever drives the page).
+    void hold() { events_.holdRequested(); }
+    void quit() { events_.quitRequested(); }
     // The page has a game to replay: this run ends at once, and the next starts without a key.
     void startOver();
 
@@ -58,6 +62,7 @@ public:
     void show(const ScreenPicture& picture) override;
     void sound(const Tone& tone) override;
     void silence() override;
+    void holding(bool held) override;
     void beep(const Tone& tone) override;
     // A page does not end: the program's last screen stays until a key or a click, and then the
     // page starts a fresh program; this one never comes back.
@@ -73,9 +78,10 @@ private:
         void keyPressed(int physicalKey, const std::string& key, double at) override;
         void keyReleased(int physicalKey, double at) override;
         void keysLost() override;
-        // The page types nothing without a key and never asks the program to stop.
+        // The page types nothing without a key.
         void keyTyped(const std::string& /*key*/) override {}
-        void quitRequested() override {}
+        void quitRequested() override;
+        void holdRequested() override;
 
         void handTo(MachineEvents& pc) const;
         void clear() { events_.clear(); }
@@ -85,7 +91,7 @@ private:
 
     private:
         struct KeyEvent {
-            enum class Kind { press, release, lost };
+            enum class Kind { press, release, lost, quit, hold };
             Kind kind;
             int physicalKey = 0;
             std::string key;

@@ -32,6 +32,10 @@ EMSCRIPTEN_KEEPALIVE void korval_web_keys_lost() { theMachine().keysLost(); }
 
 EMSCRIPTEN_KEEPALIVE void korval_web_clicked() { theMachine().clicked(); }
 
+EMSCRIPTEN_KEEPALIVE void korval_web_hold() { theMachine().hold(); }
+
+EMSCRIPTEN_KEEPALIVE void korval_web_quit() { theMachine().quit(); }
+
 // A pad's index comes as the page has it, whatever number that is: the machine tells a pad's.
 EMSCRIPTEN_KEEPALIVE int korval_web_pad_look(double pad, double changedMilliseconds) {
     return theMachine().padLook(pad, changedMilliseconds) ? 1 : 0;

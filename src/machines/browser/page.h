@@ -46,6 +46,8 @@ int korval_web_replay_fast();
 void korval_web_replay_refused(const char* fault);
 void korval_web_replay_started(int everyCheck);
 void korval_web_replay_ended(int checksMatched, const char* difference, int stopped);
+// The PC holds the program until the next key (1), or no longer holds it (0).
+void korval_web_held(int held);
 
 void korval_web_program_started();
 // The program has ended with this exit status, and of this kind: "designed" when the player ended

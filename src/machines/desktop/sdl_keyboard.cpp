@@ -19,6 +19,12 @@ void SdlKeyboard::handle(const SDL_Event& event, double now, MachineEvents& pc) 
         case SDL_KEYDOWN: {
             const SDL_Keysym& pressed = event.key.keysym;
             if (switchesFullScreen(pressed.sym, pressed.mod)) return;
+            if (pressed.sym == SDLK_PAUSE) {
+                // The PC holds the program; the key itself types nothing.
+                if (event.key.repeat == 0) pc.holdRequested();
+                expectedText_ = Text::unexpected;
+                return;
+            }
             if (event.key.repeat != 0) {
                 expectedText_ = Text::fromSystemRepeat;
                 return;

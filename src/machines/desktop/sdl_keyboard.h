@@ -9,6 +9,7 @@
 
 namespace korval {
 
+// Pause holds the program, as the PC's Pause key did (platform/pc.h).
 // Alt+Enter and F11 switch full screen; they never reach the program.
 bool switchesFullScreen(SDL_Keycode key, Uint16 modifiers);
 

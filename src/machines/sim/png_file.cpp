@@ -32,7 +32,8 @@ std::string compressed(const std::string& data) {
 
 }  // namespace
 
-std::string encodePng(int width, int height, int bitDepth, PngColour colour, const std::string& rows) {
+std::string encodePng(int width, int height, int bitDepth, PngColour colour, const std::string& rows,
+                      const PngPalette& palette) {
     constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
     std::string header;
     appendBigEndian(header, static_cast<std::uint32_t>(width));
@@ -42,6 +43,8 @@ std::string encodePng(int width, int height, int bitDepth, PngColour colour, con
 
     std::string png(signature);
     appendChunk(png, "IHDR", header);
+    if (!palette.colours.empty()) appendChunk(png, "PLTE", palette.colours);
+    if (!palette.alphas.empty()) appendChunk(png, "tRNS", palette.alphas);
     appendChunk(png, "IDAT", compressed(rows));
     appendChunk(png, "IEND", "");
     return png;

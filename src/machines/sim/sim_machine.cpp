@@ -34,6 +34,8 @@ void SimMachine::hold(const std::string& key, double from, double seconds) {
 
 void SimMachine::quit(double at) { schedule(at, {Event::Kind::quit, {}}); }
 
+void SimMachine::pressPause(double at) { schedule(at, {Event::Kind::pause, {}}); }
+
 void SimMachine::schedule(double at, Event event) { events_.emplace(std::max(at, elapsedSeconds_), std::move(event)); }
 
 int SimMachine::physicalKey(const std::string& key) {
@@ -75,6 +77,9 @@ void SimMachine::takeEvents(MachineEvents& events) {
                 break;
             case Event::Kind::quit:
                 events.quitRequested();
+                break;
+            case Event::Kind::pause:
+                events.holdRequested();
                 break;
         }
     }

@@ -12,6 +12,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock_ticks.h"
@@ -99,6 +100,10 @@ public:
     void hold(const std::string& key, double from, double seconds);
     // The player closes the machine's window.
     void quit(double at);
+    // Presses Pause (now, or at a virtual time): the PC holds the program from its next look until
+    // a key that comes after this one.
+    void pressPause() { pressPause(elapsedSeconds_); }
+    void pressPause(double at);
 
     double elapsedSeconds() const { return elapsedSeconds_; }
     double timeOfDay() const;
@@ -131,10 +136,17 @@ public:
     void sound(const Tone& tone) override;
     void silence() override { tones_.silence(); }
     void beep(const Tone& /*tone*/) override { ++beeps_; }
+    void holding(bool held) override { holdings_.push_back({elapsedSeconds_, held}); }
+    void ended(int status, const ScreenPicture& /*picture*/) override { endings_.push_back(status); }
+
+    // When the PC said it held the program (true), and when it let go (false).
+    const std::vector<std::pair<double, bool>>& holdings() const { return holdings_; }
+    // The statuses the machine was told the program ended with.
+    const std::vector<int>& endedWith() const { return endings_; }
 
 private:
     struct Event {
-        enum class Kind { type, press, release, quit };
+        enum class Kind { type, press, release, quit, pause };
         Kind kind;
         std::string key;
     };
@@ -155,6 +167,8 @@ private:
     ToneSchedule tones_;
     std::vector<QueuedTone> toneLog_;
     std::uint64_t beeps_ = 0;
+    std::vector<std::pair<double, bool>> holdings_;
+    std::vector<int> endings_;
     SimObserver* observer_ = nullptr;
     std::optional<Pc> pc_;  // last: it asks the machine for its timing and its clock as it is made
 };

@@ -66,18 +66,18 @@ public:
         display_ = &display;
         desktop_.attachDisplay(display);
     }
-    void poll() override {
+    bool poll() override {
         if (player && display_ != nullptr) player(*this);
-        desktop_.poll();
+        return desktop_.poll();
     }
     std::string takeKey() override { return desktop_.takeKey(); }
     std::uint32_t clockTicks() override { return clockTicksAt(localSecondsSinceMidnight() + clockAhead); }
     std::size_t tonesWaiting() override { return desktop_.tonesWaiting(); }
     void queueTone(const Tone& tone) override { desktop_.queueTone(tone); }
     void silenceTones() override { desktop_.silenceTones(); }
-    void spendTime(double seconds) override {
+    bool spendTime(double seconds) override {
         if (player && display_ != nullptr) player(*this);
-        desktop_.spendTime(seconds);
+        return desktop_.spendTime(seconds);
     }
     void ended(int status) override { desktop_.ended(status); }
 

@@ -21,6 +21,7 @@
 #include "machines/desktop/sdl_machine.h"
 #include "platform/pc.h"
 #include "state/program.h"
+#include "support/forwarding_platform.h"
 
 namespace korval {
 namespace {
@@ -99,26 +100,17 @@ private:
 };
 
 // The PC under the program, with the player at every poll.
-class PlayedPc final : public Platform {
+class PlayedPc final : public testing::ForwardingPlatform {
 public:
-    PlayedPc(Pc& pc, Player& player) : pc_(pc), player_(player) {}
+    PlayedPc(Pc& pc, Player& player) : ForwardingPlatform(pc), player_(player) {}
 
-    bool offersDisplayMode(DisplayMode mode) const override { return pc_.offersDisplayMode(mode); }
-    void attachDisplay(const DisplaySurface& display) override { pc_.attachDisplay(display); }
-    void poll() override {
-        pc_.poll();
+    bool poll() override {
+        const bool goesOn = under().poll();
         player_.play();
+        return goesOn;
     }
-    std::string takeKey() override { return pc_.takeKey(); }
-    std::uint32_t clockTicks() override { return pc_.clockTicks(); }
-    std::size_t tonesWaiting() override { return pc_.tonesWaiting(); }
-    void queueTone(const Tone& tone) override { pc_.queueTone(tone); }
-    void silenceTones() override { pc_.silenceTones(); }
-    void spendTime(double seconds) override { pc_.spendTime(seconds); }
-    void ended(int status) override { pc_.ended(status); }
 
 private:
-    Pc& pc_;
     Player& player_;
 };
 
@@ -193,6 +185,26 @@ TEST(ProgramOnDesktop, PlaysMenuLevelChoiceAndCrossWithAGamepadPluggedInAndOut) 
     EXPECT_EQ(player.failure(), "");
     EXPECT_TRUE(player.done());
     EXPECT_EQ(status, 0);
+}
+
+// The end under way on an adapter without graphics, with a tone too long to wait out, when the
+// window is closed: the desktop silences the tone, and the end goes on to its own status.
+TEST(ProgramOnDesktop, AWindowClosedWhileTheEndSoundsOutEndsItWithItsOwnStatus) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SdlMachine machine(DesktopOptions{.graphics = std::nullopt});
+    Pc pc(machine);
+    constexpr std::uint32_t aDayOfTicks = 32 * 1573040;
+    pc.queueTone(Tone{440, aDayOfTicks});
+    // Nothing polls before the start-up finds no graphics: the first look, as the end sounds out
+    // its tone, finds the window closed.
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(runProgram(pc), 1);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(pc.tonesWaiting(), 0u);
 }
 
 }  // namespace

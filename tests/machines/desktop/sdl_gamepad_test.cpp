@@ -78,6 +78,7 @@ private:
     void keyTyped(const std::string& key) override { keyboard.type(key); }
     void keysLost() override { keyboard.releaseAll(); }
     void quitRequested() override {}
+    void holdRequested() override {}
 };
 
 TEST_F(DesktopGamepad, ButtonsAndTheLeftStickTypeTheGamesKeys) {

@@ -56,6 +56,10 @@ private:
     void keyTyped(const std::string& key) override { pc.type(key); }
     void keysLost() override { pc.releaseAll(); }
     void quitRequested() override {}
+    void holdRequested() override { ++holds; }
+
+protected:
+    int holds = 0;
 };
 
 using Keys = std::vector<std::string>;
@@ -173,6 +177,20 @@ TEST_F(KeyboardEvents, KeepsFifteenKeysAndDropsTheRest) {
     ASSERT_EQ(keys.size(), KeyBuffer::capacity);
     EXPECT_EQ(keys.front(), "0");
     EXPECT_EQ(keys.back(), "4");
+}
+
+// Pause asks the PC for a hold, once however long it is held, and types nothing; the key after it
+// types as ever.
+TEST_F(KeyboardEvents, PauseAsksForAHoldAndTypesNothing) {
+    press(SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0.0);
+    press(SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0.5, true);
+    release(SDLK_PAUSE, SDL_SCANCODE_PAUSE, 0.6);
+    repeat(2.0);
+    EXPECT_EQ(holds, 1);
+    EXPECT_EQ(takeAll(), Keys{});
+    press(SDLK_a, SDL_SCANCODE_A, 2.0);
+    text("a", 2.0);
+    EXPECT_EQ(takeAll(), Keys{"a"});
 }
 
 TEST_F(KeyboardEvents, FullScreenSwitchTypesNothing) {

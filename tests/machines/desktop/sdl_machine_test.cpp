@@ -103,10 +103,36 @@ TEST_F(DesktopPlatform, DeliversTypedKeysAtAPoll) {
     testing::pushKeyPress(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, nullptr);
     testing::pushKeyPress(SDLK_UP, SDL_SCANCODE_UP, nullptr);
     testing::pushKeyPress(SDLK_F11, SDL_SCANCODE_F11, nullptr);  // switches full screen, types nothing
-    platform.poll();
+    EXPECT_TRUE(platform.poll());
     EXPECT_EQ(platform.takeKey(), "9");
     EXPECT_EQ(platform.takeKey(), "\x1b");
     EXPECT_EQ(platform.takeKey(), std::string("\0\x48", 2));
+    EXPECT_EQ(platform.takeKey(), "");
+}
+
+// Types "1" and then "2", from SDL's timer thread, as the player's fingers would.
+Uint32 typeOneAndTwo(Uint32, void* typed) {
+    testing::pushKeyPress(SDLK_1, SDL_SCANCODE_1, "1");
+    testing::pushKeyPress(SDLK_2, SDL_SCANCODE_2, "2");
+    *static_cast<bool*>(typed) = true;
+    return 0;
+}
+
+// Pause holds the program inside its poll until the next key, which reaches no program; the keys
+// after it are typed as ever.
+TEST_F(DesktopPlatform, PauseHoldsThePollUntilTheNextKeyWhichTypesNothing) {
+    SdlMachine machine(DesktopOptions{.mute = true});
+    Pc platform(machine);
+    const DisplaySurface display = graphics();
+    platform.attachDisplay(display);
+    testing::pushKeyPress(SDLK_PAUSE, SDL_SCANCODE_PAUSE, nullptr);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_TIMER), 0);
+    bool typed = false;
+    const SDL_TimerID typing = SDL_AddTimer(100, typeOneAndTwo, &typed);
+    EXPECT_TRUE(platform.poll());
+    SDL_RemoveTimer(typing);
+    EXPECT_TRUE(typed) << "the poll came back before the key that ends the hold";
+    EXPECT_EQ(platform.takeKey(), "2");
     EXPECT_EQ(platform.takeKey(), "");
 }
 
@@ -118,6 +144,7 @@ public:
     void keyTyped(const std::string& key) override { keys.push_back(key); }
     void keysLost() override {}
     void quitRequested() override {}
+    void holdRequested() override {}
     std::vector<std::string> keys;
 };
 
@@ -155,11 +182,11 @@ TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
     platform.attachDisplay(display);
     constexpr int keys = 8;
     for (int i = 0; i < keys; ++i) testing::pushKeyPress(SDLK_RIGHT, SDL_SCANCODE_RIGHT, nullptr);
-    platform.poll();
+    EXPECT_TRUE(platform.poll());
     const std::uint32_t firstTick = platform.clockTicks();
     int read = 0;
     for (int i = 0; i < keys; ++i) {
-        platform.poll();
+        EXPECT_TRUE(platform.poll());
         read += platform.takeKey().empty() ? 0 : 1;
     }
     EXPECT_EQ(read, keys);
@@ -167,23 +194,18 @@ TEST_F(DesktopPlatform, KeysWaitingInTheBufferAreReadWithoutWaitingForATick) {
     EXPECT_LE(platform.clockTicks() - firstTick, 1u);
 }
 
-TEST_F(DesktopPlatform, AClosedWindowEndsTheProgramOnceWithoutWaitingOnSound) {
+TEST_F(DesktopPlatform, AClosedWindowAsksTheProgramToEndWithoutWaitingOnSound) {
     SdlMachine machine(DesktopOptions{});
     Pc platform(machine);
     const DisplaySurface display = graphics();
     platform.attachDisplay(display);
     platform.queueTone(Tone{440, 32 * 100});
     pushQuit();
-    try {
-        platform.poll();
-        FAIL() << "no end";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 0);
-    }
+    EXPECT_FALSE(platform.poll());
     EXPECT_EQ(platform.tonesWaiting(), 0u);
     platform.queueTone(Tone{440, 32 * 100});
     EXPECT_EQ(platform.tonesWaiting(), 0u);
-    EXPECT_NO_THROW(platform.poll());
+    EXPECT_FALSE(platform.poll());
 }
 
 TEST_F(DesktopPlatform, StopSignalsEndTheProgramAsAClosedWindow) {
@@ -195,11 +217,9 @@ TEST_F(DesktopPlatform, StopSignalsEndTheProgramAsAClosedWindow) {
         const DisplaySurface display = graphics();
         platform.attachDisplay(display);
         std::raise(stop);
-        EXPECT_THROW(
-            {
-                for (int i = 0; i < 100; ++i) platform.poll();
-            },
-            ProgramEnd);
+        bool goesOn = true;
+        for (int i = 0; i < 100 && goesOn; ++i) goesOn = platform.poll();
+        EXPECT_FALSE(goesOn);
     }
 }
 
@@ -215,7 +235,7 @@ TEST_F(DesktopPlatform, AStopSignalBeforeTheMachineIsKept) {
         Pc platform(machine);
         const DisplaySurface display = graphics();
         platform.attachDisplay(display);
-        EXPECT_THROW(platform.poll(), ProgramEnd);
+        EXPECT_FALSE(platform.poll());
     }
 }
 
@@ -229,9 +249,9 @@ TEST_F(DesktopPlatform, AnIgnoredHangUpStaysIgnored) {
         platform.attachDisplay(display);
         std::raise(SIGHUP);
         const double until = steadySeconds() + 0.3;
-        EXPECT_NO_THROW({
-            while (steadySeconds() < until) platform.poll();
-        });
+        bool goesOn = true;
+        while (steadySeconds() < until && goesOn) goesOn = platform.poll();
+        EXPECT_TRUE(goesOn);
     }
     std::signal(SIGHUP, SIG_DFL);
 }
@@ -264,7 +284,7 @@ TEST_F(DesktopPlatform, TonesSoundOutOnTheAudioDevice) {
     platform.queueTone(Tone{440, 32});
     EXPECT_EQ(platform.tonesWaiting(), 1u);
     const double start = steadySeconds();
-    while (platform.tonesWaiting() > 0 && steadySeconds() - start < 2.0) platform.poll();
+    while (platform.tonesWaiting() > 0 && steadySeconds() - start < 2.0) EXPECT_TRUE(platform.poll());
     EXPECT_EQ(platform.tonesWaiting(), 0u);
 }
 
@@ -277,7 +297,7 @@ TEST_F(DesktopPlatform, SpendsTheTimeItIsGiven) {
     for (int item = 0; item < 50; ++item) {
         display.pixels[static_cast<std::size_t>(item)] = 1;
         ++display.changes;
-        platform.spendTime(0.002);
+        EXPECT_TRUE(platform.spendTime(0.002));
     }
     EXPECT_GE(steadySeconds() - start, 0.1);
 }
@@ -291,7 +311,7 @@ TEST_F(DesktopPlatform, PrintsTheTextScreenAtTheEnd) {
     std::copy(message.begin(), message.end(), display.textCells[0].begin());
     std::copy(message.begin(), message.begin() + 9, display.textCells[2].begin() + 4);
     platform.attachDisplay(display);
-    platform.poll();
+    EXPECT_TRUE(platform.poll());
     ::testing::internal::CaptureStdout();
     platform.ended(1);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), message + "\n    Grafische\n");

@@ -53,16 +53,16 @@ public:
 
 private:
     int script() {
-        services.platform.spendTime(1);
+        services.clock.spendTime(1);
         ++progress;
         services.screen.writeAt(2, 5, "Hallo wereld");
         ++progress;
-        services.platform.spendTime(1);
+        services.clock.spendTime(1);
         services.tones.playTone(440, 1.5);
         ++progress;
         services.screen.clearScreen();
         ++progress;
-        services.platform.spendTime(1);
+        services.clock.spendTime(1);
         ++progress;
         return 7;
     }
@@ -397,7 +397,7 @@ TEST(SimDriver, AFailedReadOrWriteStopsEverything) {
         int steps = 0;
         const SimEnding ending = driver.run([&] {
             ++steps;
-            run.services.platform.spendTime(5);
+            run.services.clock.spendTime(5);
             ++steps;
             return 0;
         });

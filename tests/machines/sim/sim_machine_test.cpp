@@ -28,7 +28,7 @@ TEST(SimMachine, EveryPollTakesItsQuantumAndTheDayWrapsAtMidnight) {
     EXPECT_TRUE(pc.offersDisplayMode(DisplayMode::text));
     EXPECT_TRUE(pc.offersDisplayMode(DisplayMode::graphics640x200));
     EXPECT_FALSE(pc.offersDisplayMode(DisplayMode::graphics720x348));
-    for (int i = 0; i < 4; ++i) pc.poll();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(pc.poll());
     EXPECT_DOUBLE_EQ(machine.elapsedSeconds(), 0.001);
     EXPECT_EQ(pc.clockTicks(), clockTicksPerDay - 10);
     machine.advance(0.5);
@@ -66,7 +66,8 @@ private:
 // program at once, while the program's own work takes its time whatever comes.
 TEST(SimMachine, TimeStopsWhereTheObserverAsksAndAKeyWakesTheSleepingProgram) {
     SimMachine machine;
-    Keyboard keyboard(machine.pc());
+    Runtime runtime;
+    Keyboard keyboard(machine.pc(), runtime);
     Typist typist(machine, {{0.3, "a"}, {1.7, "b"}});
     std::string key;
     while ((key = keyboard.readKey()).empty()) {
@@ -76,7 +77,7 @@ TEST(SimMachine, TimeStopsWhereTheObserverAsksAndAKeyWakesTheSleepingProgram) {
     EXPECT_EQ(std::count(typist.told.begin(), typist.told.end(), 0.3), 1);
     EXPECT_LT(typist.told.size(), 100u) << "the program sleeps, far from 3000 polls of 100 us";
 
-    machine.pc().spendTime(2);
+    EXPECT_TRUE(machine.pc().spendTime(2));
     EXPECT_EQ(machine.elapsedSeconds(), 2.3);
     EXPECT_EQ(std::count(typist.told.begin(), typist.told.end(), 1.7), 1);
     EXPECT_EQ(keyboard.readKey(), "b");
@@ -85,7 +86,8 @@ TEST(SimMachine, TimeStopsWhereTheObserverAsksAndAKeyWakesTheSleepingProgram) {
 // A key on its way to the PC takes its place in the 15-key buffer as it is typed.
 TEST(SimMachine, KeysOnTheirWayToThePcTakeTheirPlaceInItsBuffer) {
     SimMachine machine;
-    Keyboard keyboard(machine.pc());
+    Runtime runtime;
+    Keyboard keyboard(machine.pc(), runtime);
     for (int i = 0; i < 15; ++i) EXPECT_TRUE(machine.type(std::string(1, static_cast<char>('a' + i))));
     EXPECT_FALSE(machine.type("z"));
     EXPECT_EQ(machine.keysWaiting(), 15u);
@@ -117,25 +119,28 @@ public:
     void keyTyped(const std::string& key) override { events.push_back({"type", 0, key, 0}); }
     void keysLost() override { events.push_back({"lost", 0, {}, 0}); }
     void quitRequested() override { events.push_back({"quit", 0, {}, 0}); }
+    void holdRequested() override { events.push_back({"pause", 0, {}, 0}); }
 
     std::vector<Event> events;
 };
 
 // The player's hands reach the PC with the times they moved, however late it looks: each key
-// of the PC a key of its own, the same one every time it is pressed; a quit comes as asked.
-TEST(SimMachine, PressesReleasesAndAQuitComeWithTheirTimes) {
+// of the PC a key of its own, the same one every time it is pressed; Pause and a quit come in
+// their places among them.
+TEST(SimMachine, PressesReleasesPauseAndAQuitComeWithTheirTimes) {
     SimMachine machine;
     machine.hold("a", 0.25, 0.5);
     machine.press("\0M", 0.5);
     machine.release("\0M", 0.6);
     machine.press("a", 0.7);
+    machine.pressPause(0.72);
     machine.quit(0.8);
     machine.advance(0.65);
     EventLog log;
     machine.takeEvents(log);
     machine.advance(0.2);
     machine.takeEvents(log);
-    ASSERT_EQ(log.events.size(), 6u);
+    ASSERT_EQ(log.events.size(), 7u);
     const int a = log.events[0].physicalKey;
     const int right = log.events[1].physicalKey;
     EXPECT_NE(a, right);
@@ -143,6 +148,7 @@ TEST(SimMachine, PressesReleasesAndAQuitComeWithTheirTimes) {
                                                         {"press", right, "\0M", 0.5},
                                                         {"release", right, {}, 0.6},
                                                         {"press", a, "a", 0.7},
+                                                        {"pause", 0, {}, 0},
                                                         {"release", a, {}, 0.75},
                                                         {"quit", 0, {}, 0}}));
 }

@@ -14,11 +14,12 @@ var korvalPageParts = ['korvalRun', 'korvalProgram', 'korvalScreen', 'korvalKeys
 var LibraryKorvalRun = {
   // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
   // text, 2 or 3 graphics) and its text rows, whether the program waits for the player or the
-  // clock (`waiting`) or has ended (with which `exitStatus`, and of which `endKind`: 'designed',
-  // 'no-graphics' or 'failure'), how many runs began, how many pictures were shown and tones
-  // sounded, and what came of the last replay (korval_record.js).
-  $korvalProgram: {mode: 0, rows: [], waiting: false, ended: false, exitStatus: 0, endKind: '', runs: 0, frames: 0, tones: 0,
-                   replay: null},
+  // clock (`waiting`), is held until the next key (`held`, the Pause key's hold) or has ended (with
+  // which `exitStatus`, and of which `endKind`: 'designed', 'no-graphics' or 'failure'), how many
+  // runs began, how many pictures were shown and tones sounded, and what came of the last replay
+  // (korval_record.js).
+  $korvalProgram: {mode: 0, rows: [], waiting: false, held: false, ended: false, exitStatus: 0, endKind: '', runs: 0,
+                   frames: 0, tones: 0, replay: null},
 
   $korvalRun__deps: korvalPageParts.filter(function(part) { return part !== 'korvalRun'; })
                                     .map(function(part) { return '$' + part; }),
@@ -48,8 +49,25 @@ var LibraryKorvalRun = {
         run.wakeUp();
       });
       var screen = korvalChoices.open(screens, phosphors);
+      // A page out of sight holds the game, as the Pause key does: the next key goes on.
+      document.addEventListener('visibilitychange', function() {
+        if (document.hidden) run.hold();
+      });
       run.exposeStatus();
       return screen;
+    },
+
+    // Holds the program until the next key, or asks it to stop (window.korvalQuit, for whoever
+    // drives the page, as a system asks a desktop program to stop); either wakes it to see.
+    hold: function() {
+      if (!korvalKeys.program) return;
+      korvalKeys.program.hold();
+      korvalRun.wakeUp();
+    },
+    quit: function() {
+      if (!korvalKeys.program) return;
+      korvalKeys.program.quit();
+      korvalRun.wakeUp();
     },
 
     wakeUp: function() {
@@ -71,6 +89,7 @@ var LibraryKorvalRun = {
       Object.defineProperty(view, 'screen', {enumerable: true, get: function() { return korvalChoices.screen.name; }});
       Object.defineProperty(view, 'phosphor', {enumerable: true, get: function() { return korvalChoices.phosphor.name; }});
       Object.defineProperty(window, 'korvalStatus', {value: Object.freeze(view)});
+      Object.defineProperty(window, 'korvalQuit', {value: korvalRun.quit});
     },
 
     // Tells the page around the program (page.js) of a run's start or end.
@@ -104,6 +123,8 @@ var LibraryKorvalRun = {
       keyUp: function(physicalKey) { _korval_web_key_up(physicalKey); },
       keysLost: function() { _korval_web_keys_lost(); },
       clicked: function() { _korval_web_clicked(); },
+      hold: function() { _korval_web_hold(); },
+      quit: function() { _korval_web_quit(); },
       padLook: function(pad, changedAt) { return _korval_web_pad_look(pad, changedAt) === 1; },
       padButton: function(pad, number, pressed) { return _korval_web_pad_button(pad, number, pressed ? 1 : 0); },
       padStick: function(pad, x, y) { return _korval_web_pad_stick(pad, x, y); },
@@ -136,6 +157,13 @@ var LibraryKorvalRun = {
       korvalRun.wake = wake;
       korvalProgram.waiting = !!waiting;
     });
+  },
+
+  // The page says so beside the picture while the program is held.
+  korval_web_held__deps: ['$korvalProgram'],
+  korval_web_held: function(held) {
+    korvalProgram.held = !!held;
+    document.getElementById('held').hidden = !held;
   },
 
   korval_web_program_started__deps: ['$korvalRun', '$korvalProgram'],
