@@ -43,6 +43,23 @@ set(korval_web_start ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_start.js)
 # never needs stays out of korval.js: a text decoder of its own (every browser has TextDecoder),
 # code made from strings (which the page's policy forbids) and longjmp (the program has none).
 set(korval_never_waits std::__2::__libcpp_allocate* out __vfprintf_internal printf_core pop_arg)
+# The record of a game runs beside the program and never waits: its checks, its texts and links, and
+# those calls of the recording and replaying machines that only pass on or note what goes by. Their
+# waits (`waitUntil`, `takeEvents`, the end) stay instrumented.
+list(APPEND korval_never_waits
+  korval::Sha256::* korval::GameChecks::* korval::RecordClock::* korval::RecordingMachine::Tap::*
+  korval::ReplayingMachine::PlayerEvents::* korval::readRecord* korval::recordText*
+  korval::shortestNumber* korval::numberOfText* korval_web_record_text korval_web_record_link)
+set(korval_passing_on offersGraphics timing steadySeconds secondsSinceMidnight show)
+foreach(call IN LISTS korval_passing_on ITEMS sound silence beep holding started ended*Program record)
+  list(APPEND korval_never_waits korval::RecordingMachine::${call}*)
+endforeach()
+foreach(call offersGraphics timing steadySeconds secondsSinceMidnight sound started ended*Program compare)
+  list(APPEND korval_never_waits korval::ReplayingMachine::${call}*)
+endforeach()
+foreach(call IN LISTS korval_passing_on)
+  list(APPEND korval_never_waits korval::*::FastReplayMachine::${call}*)
+endforeach()
 list(JOIN korval_never_waits "," korval_never_waits)
 
 # The program of a page, korval.js and korval.wasm in `directory`, linked with the options that follow.

@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "services/text_ops.h"
+
 namespace korval {
 
 namespace {
@@ -17,7 +19,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // Whether the significant digits (the point after the first) times ten to `exponent` read as `value`.
 bool readsBack(const std::string& digits, int exponent, double value) {
     const std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
-    return std::strtod(text.c_str(), nullptr) == std::fabs(value);
+    return textToNumber(text) == std::fabs(value);
 }
 
 // The digits one up in their last place.
@@ -94,7 +96,7 @@ std::optional<double> numberOfText(std::string_view text) {
         if (digitsFrom(at) == 0) return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
-    const double value = std::strtod(std::string(text).c_str(), nullptr);
+    const double value = textToNumber(text);
     if (!std::isfinite(value)) return std::nullopt;
     return value;
 }

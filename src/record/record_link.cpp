@@ -152,6 +152,7 @@ void writeInput(LinkWriter& link, const RecordedInput& input, unsigned repeats, 
             break;
         case RecordedInput::Kind::lost:
         case RecordedInput::Kind::quit:
+        case RecordedInput::Kind::hold:
             break;
     }
 }
@@ -228,7 +229,7 @@ RecordReading readRecordLink(std::string_view link, std::string_view mapHash) {
     std::uint64_t moment = 0;
     for (std::uint64_t run = 0; run < runs && !reader.cutShort(); ++run) {
         const std::uint8_t head = reader.byte();
-        if ((head & kindMask) > static_cast<unsigned>(RecordedInput::Kind::quit)) return linkFault("has no input here");
+        if ((head & kindMask) > static_cast<unsigned>(RecordedInput::Kind::hold)) return linkFault("has no input here");
         RecordedInput input;
         input.kind = static_cast<RecordedInput::Kind>(head & kindMask);
         moment += reader.number();
