@@ -55,6 +55,7 @@ void korval_web_program_started();
 // it stopped on an error.
 void korval_web_program_ended(int status, const char* kind);
 // Starts a fresh program, a new instance of the module already compiled, and leaves this one
-// behind where it stands: it never comes back.
+// behind where it stands: it never comes back. A run that starts while the page holds a game to
+// replay is a run of the build that replays, fetched and compiled the first time.
 void korval_web_start_again();
 }

@@ -14,6 +14,7 @@ var LibraryKorvalRecord = {
     linkMark: '#',
     texts: {
       refused: ['Dit spel kan niet worden afgespeeld:', 'This game cannot be replayed:'],
+      fetching: ['Het afspelen wordt geladen.', 'The replay is loading.'],
       playing: ['Een bewaard spel wordt afgespeeld; de toetsen spelen niet mee.',
         'A kept game is being replayed; the keys play no part.'],
       matched: function(checks) {
@@ -121,7 +122,8 @@ var LibraryKorvalRecord = {
   korval_web_replay_kind: function() {
     var record = korvalRecord;
     record.open();
-    record.quiet();
+    if (record.held) record.say(record.texts.fetching);
+    else record.quiet();
     record.program = {
       text: function() { return UTF8ToString(_korval_web_record_text()); },
       link: function() { return UTF8ToString(_korval_web_record_link()); },
