@@ -13,7 +13,7 @@ const recordsFolder = new URL('../records/', import.meta.url).pathname;
 // A whole game of 150 seconds goes in an address of at most this many characters.
 const longestGameLink = 2000;
 
-function corpus() {
+export function corpus() {
   return readdirSync(recordsFolder).filter((name) => name.endsWith('.txt')).sort()
     .map((name) => ({ name, text: readFileSync(join(recordsFolder, name), 'latin1') }));
 }
@@ -25,14 +25,14 @@ function checksOf(text, endOnly = false) {
 }
 
 // Hands the page a record with `hand(page)` and waits for what the run that follows made of it.
-async function replayOn(page, description, hand) {
+export async function replayOn(page, description, hand) {
   const runs = (await status(page)).runs;
   await hand(page);
   await waitForStatus(page, description, (s, before) => s.runs > before && s.replay && s.replay.state !== 'playing', runs);
   return (await status(page)).replay;
 }
 
-const fromFile = (name, text) => (page) => page.setInputFiles('#record-file', { name, mimeType: 'text/plain', buffer: Buffer.from(text, 'latin1') });
+export const fromFile = (name, text) => (page) => page.setInputFiles('#record-file', { name, mimeType: 'text/plain', buffer: Buffer.from(text, 'latin1') });
 
 function recordLine(page) {
   return page.evaluate(() => {
