@@ -39,6 +39,8 @@ function deploy(directory, title) {
     ['page.css', (text) => `${text}/* ${title} */\n`],
     ['korval.js', (text) => `${text}// ${title}\n`],
     ['korval.wasm', (bytes) => Buffer.concat([bytes, customSection(title)])],
+    ['korval-replay.js', (text) => `${text}// ${title}\n`],
+    ['korval-replay.wasm', (bytes) => Buffer.concat([bytes, customSection(title)])],
   ];
   for (const [path, change] of changes) writeFileSync(join(directory, path), change(readFileSync(join(directory, path))));
   const files = JSON.parse(readFileSync(join(directory, listFile), 'utf8')).files;
@@ -178,6 +180,12 @@ const faults = [
   },
 ];
 
+// The names of the files the worker keeps of `version`.
+function filesKept(worker, version) {
+  return worker.evaluate(async (name) => (await (await caches.open(name)).keys())
+    .map((request) => new URL(request.url).pathname.split('/').pop()), `korval-version-${version}`);
+}
+
 async function keepVersions(browser, pageDirectory) {
   const directory = copyPage(pageDirectory);
   const server = await serveWithFaults(directory);
@@ -197,8 +205,7 @@ async function keepVersions(browser, pageDirectory) {
     });
 
     await step('the build that replays is kept the first time a game is replayed, and replays with no network', async () => {
-      const keptFiles = () => worker.evaluate(async (name) => (await (await caches.open(name)).keys())
-        .map((request) => new URL(request.url).pathname.split('/').pop()), `korval-version-${first}`);
+      const keptFiles = () => filesKept(worker, first);
       check(!(await keptFiles()).includes('korval-replay.wasm'), 'the build that replays was kept before any replay');
       await page.goto(`${server.url}?pace=fast`);
       await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
@@ -265,6 +272,25 @@ async function keepVersions(browser, pageDirectory) {
       } while (names.length !== 2 && Date.now() < deadline);
       check(names.length === 2 && names.some((name) => name.endsWith(second)), `the caches kept: ${names}`);
       await playsOffline(context, page, 'Korval 2');
+    });
+
+    await step('a build that replays that is not as listed is not kept: the replay says it failed, and one as listed then plays', async () => {
+      const { name, text } = corpus()[0];
+      server.setFault((path) => path === 'korval-replay.wasm' && { type: wasmType, body: files.served(path).subarray(0, 1000) });
+      try {
+        await page.goto(`${server.url}?pace=fast`);
+        await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+        await fromFile(name, text)(page);
+        await page.waitForSelector('#message[data-failure]', { timeout: waitMilliseconds });
+      } finally {
+        server.setFault(null);
+      }
+      const kept = await filesKept(worker, second);
+      check(!kept.includes('korval-replay.wasm'), `kept what was not as listed: ${kept}`);
+      await page.reload();
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      const replayed = await replayOn(page, `the replay of ${name}`, fromFile(name, text));
+      check(replayed.state === 'matched', `${name}: ${JSON.stringify(replayed)}`);
     });
 
     const third = deploy(directory, 'Korval 3');
