@@ -1,6 +1,7 @@
 # The browser: the program and the browser machine compiled to WebAssembly by emscripten
 # (emcmake cmake --preset web). The page is put together in KORVAL_WEB_DIR: korval.js and
-# korval.wasm, every file of the browser machine's page/, the icons a native build drew that the
+# korval.wasm, the build that replays as well (korval-replay.js and .wasm), every file of the
+# browser machine's page/, the icons a native build drew that the
 # page names, and the list of these files that the offline cache checks (version.json). Beside it,
 # in KORVAL_WEB_CHECKED_DIR, the same page with a program built with emscripten's assertions.
 
@@ -27,7 +28,7 @@ set(korval_terser ${CMAKE_COMMAND} -E env ${korval_node_environment} ${KORVAL_WE
 set(korval_cleancss ${CMAKE_COMMAND} -E env ${korval_node_environment} ${KORVAL_WEB_CLEANCSS})
 
 korval_layer(korval_browser_machine machines/browser)
-target_link_libraries(korval_browser_machine PUBLIC korval_platform)
+target_link_libraries(korval_browser_machine PUBLIC korval_platform korval_record)
 
 # The page's side of the machine (page.h), one library for each part of the page.
 file(GLOB korval_web_libraries CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/machines/browser/library/*.js)
@@ -43,21 +44,52 @@ set(korval_web_start ${CMAKE_SOURCE_DIR}/src/machines/browser/korval_start.js)
 # never needs stays out of korval.js: a text decoder of its own (every browser has TextDecoder),
 # code made from strings (which the page's policy forbids) and longjmp (the program has none).
 set(korval_never_waits std::__2::__libcpp_allocate* out __vfprintf_internal printf_core pop_arg)
+# The record of a game runs beside the program and never waits: its checks, its texts and links, and
+# those calls of the recording and replaying machines that only pass on or note what goes by. Their
+# waits (`waitUntil`, `takeEvents`, the end) stay instrumented. The build that replays has more of them.
+list(APPEND korval_never_waits
+  korval::Sha256::* korval::GameChecks::* korval::RecordClock::* korval::RecordingMachine::Tap::*
+  korval::shortestNumber* korval_web_record_text korval_web_record_link)
+foreach(call offersGraphics timing steadySeconds secondsSinceMidnight show sound silence beep holding started
+             ended*Program record elapsed now ~RecordingMachine)
+  list(APPEND korval_never_waits korval::RecordingMachine::${call}*)
+endforeach()
+set(korval_replay_never_waits ${korval_never_waits}
+  korval::ReplayingMachine::PlayerEvents::* korval::readRecord* korval::recordText* korval::numberOfText*)
+foreach(call offersGraphics timing steadySeconds secondsSinceMidnight sound started ended*Program compare)
+  list(APPEND korval_replay_never_waits korval::ReplayingMachine::${call}*)
+endforeach()
+foreach(call offersGraphics timing steadySeconds secondsSinceMidnight show)
+  list(APPEND korval_replay_never_waits korval::*::FastReplayMachine::${call}*)
+endforeach()
 list(JOIN korval_never_waits "," korval_never_waits)
+list(JOIN korval_replay_never_waits "," korval_replay_never_waits)
 
-# The program of a page, korval.js and korval.wasm in `directory`, linked with the options that follow.
-function(korval_web_program target directory)
-  add_executable(${target} ${CMAKE_SOURCE_DIR}/src/machines/browser/browser_main.cpp)
+# One build of the page's program, NAME.js and NAME.wasm in `directory`, made with the `build` of
+# builds/ (recording: the one a visit starts, korval_start.js in its script; replaying: the one
+# the page fetches to replay a game), linked with the options that follow.
+function(korval_web_build target directory name build)
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/src/machines/browser/browser_main.cpp
+                           ${CMAKE_SOURCE_DIR}/src/machines/browser/builds/${build}.cpp)
   target_link_libraries(${target} PRIVATE korval_program korval_browser_machine korval_warnings)
-  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${directory} OUTPUT_NAME korval)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${directory} OUTPUT_NAME ${name})
+  if(build STREQUAL "recording")
+    set(never_waits ${korval_never_waits})
+    set(factory createKorval)
+    set(start --extern-post-js ${korval_web_start})
+  else()
+    set(never_waits ${korval_replay_never_waits})
+    set(factory createKorvalReplay)
+    set(start)
+  endif()
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=korval_web_sleep,korval_web_start_again -sASYNCIFY_STACK_SIZE=65536
-    -sASYNCIFY_REMOVE=${korval_never_waits}
-    -sMODULARIZE -sEXPORT_NAME=createKorval
+    -sASYNCIFY_REMOVE=${never_waits}
+    -sMODULARIZE -sEXPORT_NAME=${factory}
     -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sTEXTDECODER=2 -sDYNAMIC_EXECUTION=0 -sSUPPORT_LONGJMP=0
     -sINCOMING_MODULE_JS_API=onAbort,onRuntimeInitialized,instantiateWasm
-    -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked,_korval_web_hold,_korval_web_quit,_korval_web_pad_look,_korval_web_pad_button,_korval_web_pad_stick,_korval_web_pad_gone
-    --extern-post-js ${korval_web_start} ${ARGN})
+    -sEXPORTED_FUNCTIONS=_main,_korval_web_key_down,_korval_web_key_up,_korval_web_keys_lost,_korval_web_clicked,_korval_web_hold,_korval_web_quit,_korval_web_pad_look,_korval_web_pad_button,_korval_web_pad_stick,_korval_web_pad_gone,_korval_web_record_text,_korval_web_record_link,_korval_web_longest_record,_korval_web_replay_asked
+    ${start} ${ARGN})
   foreach(library IN LISTS korval_web_libraries)
     target_link_options(${target} PRIVATE "SHELL:--js-library ${library}")
   endforeach()
@@ -103,11 +135,14 @@ list(JOIN korval_icon_names "," korval_icon_names)
 # The files of one version of the page, which the offline cache keeps together: all but the worker
 # itself, which the browser keeps and renews on its own.
 set(korval_version_files korval.js korval.wasm ${korval_page_files})
+# The build that replays is kept when the page first fetches it, not with the rest.
+set(korval_later_files korval-replay.js korval-replay.wasm)
 list(REMOVE_ITEM korval_version_files sw.js)
 if(KORVAL_WEB_ICONS_DIR)
   list(APPEND korval_version_files ${korval_page_icons})
 endif()
 list(JOIN korval_version_files "," korval_version_list)
+list(JOIN korval_later_files "," korval_later_list)
 
 # The page of `program` put together in its directory: every file of page/ (written as the
 # build configures, with the values above), the icons and the version's list of files
@@ -133,10 +168,10 @@ function(korval_web_page program)
   endforeach()
   add_custom_target(${program}-version ALL
                     DEPENDS ${written}
-                    COMMAND ${CMAKE_COMMAND} -DDIR=${directory} -DFILES=${korval_version_list}
+                    COMMAND ${CMAKE_COMMAND} -DDIR=${directory} -DFILES=${korval_version_list} -DLATER=${korval_later_list}
                             -P ${CMAKE_SOURCE_DIR}/cmake/web-version.cmake
                     COMMENT "Listing the files of ${program}'s page" VERBATIM)
-  add_dependencies(${program}-version ${program})
+  add_dependencies(${program}-version ${program} ${program}-replay)
   if(KORVAL_WEB_ICONS_DIR)
     add_custom_target(${program}-page-icons ALL
                       COMMAND ${CMAKE_COMMAND} -DFROM=${KORVAL_WEB_ICONS_DIR} -DTO=${directory}/icons
@@ -144,6 +179,12 @@ function(korval_web_page program)
                       COMMENT "Copying the icons to ${program}'s page" VERBATIM)
     add_dependencies(${program}-version ${program}-page-icons)
   endif()
+endfunction()
+
+# The page's two builds of the program.
+function(korval_web_program target directory)
+  korval_web_build(${target} ${directory} korval recording ${ARGN})
+  korval_web_build(${target}-replay ${directory} korval-replay replaying ${ARGN})
 endfunction()
 
 korval_web_program(korval ${KORVAL_WEB_DIR})

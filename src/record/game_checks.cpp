@@ -1,11 +1,11 @@
 #include "record/game_checks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
 #include "platform/clock_ticks.h"
+#include "record/number_text.h"
 
 namespace korval {
 
@@ -14,9 +14,7 @@ namespace {
 constexpr double microsecondsPerSecond = 1e6;
 
 void addNumber(Sha256& hash, double value) {
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value);
-    hash.add(std::string_view(text, static_cast<std::size_t>(result.ptr - text)));
+    hash.add(shortestNumber(value));
     hash.add(";");
 }
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 
 #include "mapdata/data_reader.h"
 #include "platform/clock_ticks.h"
 #include "platform/key_names.h"
+#include "record/number_text.h"
 #include "record/sha256.h"
 
 namespace korval {
@@ -66,12 +66,6 @@ std::optional<std::string> keyOfName(std::string_view name) {
         return key;
     }
     return keyForScriptName(name);
-}
-
-std::string shortest(double value) {
-    char text[32];
-    const auto result = std::to_chars(std::begin(text), std::end(text), value);
-    return {text, result.ptr};
 }
 
 std::string timeText(const RecordTime& time) {
@@ -200,14 +194,11 @@ private:
     }
 
     void readClock() {
-        const std::string_view text = words_[1];
-        double seconds = 0;
-        const auto [stop, fault] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-        if (text.empty() || fault != std::errc{} || stop != text.data() + text.size() || !std::isfinite(seconds) ||
-            seconds < 0 || seconds >= secondsPerDay) {
+        const std::optional<double> seconds = numberOfText(words_[1]);
+        if (!seconds || *seconds < 0 || *seconds >= secondsPerDay) {
             return refuse("the clock is seconds from 0 to below 86400");
         }
-        record_.startClock = seconds;
+        record_.startClock = *seconds;
     }
 
     void readMachine() {
@@ -353,7 +344,7 @@ std::string recordText(const GameRecord& record) {
     const auto screen = std::find_if(names.begin(), names.end(),
                                      [&](const ScreenName& name) { return name.modes == record.graphicsModes; });
     text += "screen " + std::string(screen != names.end() ? screen->name : "none") + "\n";
-    text += "clock " + shortest(record.startClock) + "\n";
+    text += "clock " + shortestNumber(record.startClock) + "\n";
     text += record.pollMicroseconds > 0 ? "machine sim " + std::to_string(record.pollMicroseconds) + "\n"
                                         : std::string("machine desktop\n");
     for (const auto& input : record.inputs) {

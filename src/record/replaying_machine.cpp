@@ -28,10 +28,11 @@ private:
     ReplayingMachine& replay_;
 };
 
-ReplayingMachine::ReplayingMachine(Machine& machine, GameRecord record, Pace pace)
+ReplayingMachine::ReplayingMachine(Machine& machine, GameRecord record, Pace pace, Checks checks)
     : machine_(machine),
       record_(std::move(record)),
       pace_(pace),
+      checked_(checks),
       clock_(record_.startClock),
       endElapsed_(clock_.elapsedAt(record_.end.time)),
       startSteady_(machine.steadySeconds()),
@@ -146,6 +147,7 @@ void ReplayingMachine::ended(const Program& /*program*/, int status) {
 void ReplayingMachine::compare(const RecordCheck& check) {
     if (difference_) return;
     const bool atEnd = programEnded_;
+    if (!atEnd && checked_ == Checks::endOnly) return;
     if (!atEnd && nextCheck_ >= record_.checks.size()) {
         return differs("a check at tick " + std::to_string(check.tick) + " that the record does not have");
     }

@@ -22,8 +22,11 @@ inline constexpr std::int64_t realMachineReplayPollMicroseconds = 100;
 class ReplayingMachine final : public Machine, public ProgramWatcher {
 public:
     enum class Pace { asFastAsItRuns, asRecorded };
+    // Which checks the replay compares: every one, or the end's alone, of a record that left the
+    // others out (a link's).
+    enum class Checks { every, endOnly };
 
-    ReplayingMachine(Machine& machine, GameRecord record, Pace pace);
+    ReplayingMachine(Machine& machine, GameRecord record, Pace pace, Checks checks = Checks::every);
 
     bool offersGraphics(DisplayMode mode) const override { return record_.graphicsModes.count(mode) > 0; }
     MachineTiming timing() const override;
@@ -63,6 +66,7 @@ private:
     Machine& machine_;
     const GameRecord record_;
     const Pace pace_;
+    const Checks checked_;
     const RecordClock clock_;
     const double endElapsed_;
     const double startSteady_;  // of the machine under it

@@ -8,7 +8,8 @@
 // against the budget; program_ends.mjs the program's ends and the runs that follow them; time_up.mjs
 // a game left to run out of time on a clock the test moves; page_holds.mjs a game held by a hidden
 // page, the Pause key and the pause key on the screen; page_access.mjs axe-core's accessibility
-// scan of the page's states. The suites that play are played once more on the page of the checked
+// scan of the page's states; records.mjs the games on record: kept, linked, replayed and refused.
+// The suites that play are played once more on the page of the checked
 // program (CHECKED_DIR), built with emscripten's assertions: Asyncify's trap where a call left
 // uninstrumented reaches a wait.
 // Usage: node tests/web/browser_test.mjs [DIR [--checked CHECKED_DIR] [SUITE...]], SUITE a name of the
@@ -29,6 +30,7 @@ import { endPrograms } from './program_ends.mjs';
 import { holdGames } from './page_holds.mjs';
 import { scanPageStates } from './page_access.mjs';
 import { playToTimeUp } from './time_up.mjs';
+import { playRecords } from './records.mjs';
 
 const pageDirectory = process.argv[2] ?? 'build/web';
 const rest = process.argv.slice(3);
@@ -429,11 +431,11 @@ async function playPage(directory, suites) {
   server.close();
 }
 await playPage(pageDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, layOutPage,
-  deliverPage, keepOfflineCopy, measureFirstVisit, endPrograms, playToTimeUp, holdGames, scanPageStates]);
+  deliverPage, keepOfflineCopy, measureFirstVisit, endPrograms, playToTimeUp, holdGames, scanPageStates, playRecords]);
 if (checkedDirectory) {
   nameStepsOn('the checked program');
   await playPage(checkedDirectory, [playThrough, chooseScreenAndColour, chooseOnThePage, playByTouch, playByPad, endPrograms,
-    playToTimeUp, holdGames]);
+    playToTimeUp, holdGames, playRecords]);
 }
 await browser.close();
 process.exit(report() && !failed ? 0 : 1);

@@ -1,7 +1,7 @@
 // The offline copy: after one visit the page plays from the version the worker keeps, at once and
 // with no network; a new version is taken only whole and as listed, and once it has started to
 // its first picture, and is used from the next start; whatever else a host or a network returns
-// leaves the kept version as it was.
+// leaves the kept version as it was. The build that replays is kept when a replay first asks for it.
 
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { serveWithFaults } from './fault_server.mjs';
 import { check, step, viewport, waitForScreen, waitForStatus, waitMilliseconds } from './harness.mjs';
+import { corpus, fromFile, replayOn } from './records.mjs';
 import { keptVersion, listFile, lookedForNewVersion, offlineWorker, versionOf } from './visits.mjs';
 
 const listScript = fileURLToPath(new URL('../../cmake/web-version.cmake', import.meta.url));
@@ -38,10 +39,13 @@ function deploy(directory, title) {
     ['page.css', (text) => `${text}/* ${title} */\n`],
     ['korval.js', (text) => `${text}// ${title}\n`],
     ['korval.wasm', (bytes) => Buffer.concat([bytes, customSection(title)])],
+    ['korval-replay.js', (text) => `${text}// ${title}\n`],
+    ['korval-replay.wasm', (bytes) => Buffer.concat([bytes, customSection(title)])],
   ];
   for (const [path, change] of changes) writeFileSync(join(directory, path), change(readFileSync(join(directory, path))));
-  const paths = JSON.parse(readFileSync(join(directory, listFile), 'utf8')).files.map((file) => file.path);
-  execFileSync('cmake', [`-DDIR=${directory}`, `-DFILES=${paths.join(',')}`, '-P', listScript]);
+  const files = JSON.parse(readFileSync(join(directory, listFile), 'utf8')).files;
+  const paths = (later) => files.filter((file) => !!file.later === later).map((file) => file.path).join(',');
+  execFileSync('cmake', [`-DDIR=${directory}`, `-DFILES=${paths(false)}`, `-DLATER=${paths(true)}`, '-P', listScript]);
   return versionOf(readFileSync(join(directory, listFile)));
 }
 
@@ -176,6 +180,12 @@ const faults = [
   },
 ];
 
+// The names of the files the worker keeps of `version`.
+function filesKept(worker, version) {
+  return worker.evaluate(async (name) => (await (await caches.open(name)).keys())
+    .map((request) => new URL(request.url).pathname.split('/').pop()), `korval-version-${version}`);
+}
+
 async function keepVersions(browser, pageDirectory) {
   const directory = copyPage(pageDirectory);
   const server = await serveWithFaults(directory);
@@ -192,6 +202,27 @@ async function keepVersions(browser, pageDirectory) {
       const outcome = await lookedForNewVersion(worker);
       check(await keptVersion(worker) === first, `kept ${await keptVersion(worker)}, not ${first}: ${outcome}`);
       await playsOffline(context, page, 'Korval');
+    });
+
+    await step('the build that replays is kept the first time a game is replayed, and replays with no network', async () => {
+      const keptFiles = () => filesKept(worker, first);
+      check(!(await keptFiles()).includes('korval-replay.wasm'), 'the build that replays was kept before any replay');
+      await page.goto(`${server.url}?pace=fast`);
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      const { name, text } = corpus()[0];
+      const replayed = await replayOn(page, `the replay of ${name}`, fromFile(name, text));
+      check(replayed.state === 'matched', `${name}: ${JSON.stringify(replayed)}`);
+      const keptNow = await keptFiles();
+      check(keptNow.includes('korval-replay.js') && keptNow.includes('korval-replay.wasm'), `kept: ${keptNow}`);
+      await context.setOffline(true);
+      try {
+        await page.reload();
+        await waitForScreen(page, 'the main menu with no network', 20, 'MAAK UW KEUZE');
+        const offline = await replayOn(page, `the replay of ${name} with no network`, fromFile(name, text));
+        check(offline.state === 'matched', `${name} with no network: ${JSON.stringify(offline)}`);
+      } finally {
+        await context.setOffline(false);
+      }
     });
 
     const kept = Object.fromEntries(['index.html'].map((path) => [path, readFileSync(join(directory, path))]));
@@ -241,6 +272,25 @@ async function keepVersions(browser, pageDirectory) {
       } while (names.length !== 2 && Date.now() < deadline);
       check(names.length === 2 && names.some((name) => name.endsWith(second)), `the caches kept: ${names}`);
       await playsOffline(context, page, 'Korval 2');
+    });
+
+    await step('a build that replays that is not as listed is not kept: the replay says it failed, and one as listed then plays', async () => {
+      const { name, text } = corpus()[0];
+      server.setFault((path) => path === 'korval-replay.wasm' && { type: wasmType, body: files.served(path).subarray(0, 1000) });
+      try {
+        await page.goto(`${server.url}?pace=fast`);
+        await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+        await fromFile(name, text)(page);
+        await page.waitForSelector('#message[data-failure]', { timeout: waitMilliseconds });
+      } finally {
+        server.setFault(null);
+      }
+      const kept = await filesKept(worker, second);
+      check(!kept.includes('korval-replay.wasm'), `kept what was not as listed: ${kept}`);
+      await page.reload();
+      await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
+      const replayed = await replayOn(page, `the replay of ${name}`, fromFile(name, text));
+      check(replayed.state === 'matched', `${name}: ${JSON.stringify(replayed)}`);
     });
 
     const third = deploy(directory, 'Korval 3');

@@ -250,10 +250,13 @@ async function showFailures(browser, url, pageDirectory) {
     },
     {
       name: 'when the program stops on an error',
-      // The page's clock breaks under the running program.
-      play: (page) => page.evaluate(() => {
-        Date.prototype.getHours = () => { throw new Error('the clock broke'); };
-      }),
+      // The canvas breaks under the running program, which draws the next screen on it.
+      play: async (page) => {
+        await page.evaluate(() => {
+          CanvasRenderingContext2D.prototype.putImageData = () => { throw new Error('the canvas broke'); };
+        });
+        await page.keyboard.press('1');
+      },
       kind: 'error',
       words: ['door een fout gestopt', 'stopped on an error'],
       button: startAgain,

@@ -120,9 +120,15 @@ PadHandling BrowserMachine::fromPad(std::size_t first) {
     return std::any_of(pressed.begin(), pressed.end(), isDirectionKey) ? PadHandling::steered : PadHandling::changed;
 }
 
+void BrowserMachine::startOver() { startOver_ = true; }
+
 void BrowserMachine::takeEvents(MachineEvents& pc) {
     events_.handTo(pc);
     events_.clear();
+    if (startOver_ && !quitSent_) {
+        quitSent_ = true;
+        pc.quitRequested();
+    }
 }
 
 void BrowserMachine::waitUntil(double deadline, WaitKind kind) {
@@ -153,8 +159,10 @@ const char* BrowserMachine::endKind(int status) const {
 
 void BrowserMachine::ended(int status, const ScreenPicture& picture) {
     show(picture);
-    korval_web_program_ended(status, endKind(status));
-    awaitRestart();
+    if (!startOver_) {
+        korval_web_program_ended(status, endKind(status));
+        awaitRestart();
+    }
     korval_web_start_again();
 }
 
@@ -205,7 +213,7 @@ std::vector<std::string> BrowserMachine::KeyEvents::keysPressedFrom(std::size_t 
 void BrowserMachine::awaitRestart() {
     events_.clear();
     restartAsked_ = false;
-    while (!restartAsked_) korval_web_sleep(forever, 0);
+    while (!restartAsked_ && !startOver_) korval_web_sleep(forever, 0);
     events_.clear();
     restartAsked_ = false;
 }

@@ -42,6 +42,8 @@ public:
     // or asks it to stop as a system asks a desktop program to (whoever drives the page).
     void hold() { events_.holdRequested(); }
     void quit() { events_.quitRequested(); }
+    // The page has a game to replay: this run ends at once, and the next starts without a key.
+    void startOver();
 
     // A pad of the standard mapping as the page reads it once a frame, by its Gamepad.index: the
     // look with the pad's Gamepad.timestamp (false: the index is no pad's, and the page reads no
@@ -106,6 +108,8 @@ private:
     KeyEvents events_;
     StandardPads pads_;
     bool restartAsked_ = false;
+    bool startOver_ = false;
+    bool quitSent_ = false;
 };
 
 }  // namespace korval

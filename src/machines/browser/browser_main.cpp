@@ -1,12 +1,14 @@
-// The page's program: one run of Korval. Its end is carried out where it is decided, and a key or a
+// The page's program: one run of Korval, on record. Its end is carried out where it is decided, and a key or a
 // click then starts the next run in a fresh instance of the module (BrowserMachine::ended).
 
 #include <emscripten/emscripten.h>
 
-#include "app/run_program.h"
+#include <string>
+
 #include "machines/browser/browser_machine.h"
+#include "machines/browser/browser_record.h"
 #include "machines/browser/page.h"
-#include "platform/pc.h"
+#include "record/game_record.h"
 
 namespace {
 
@@ -48,11 +50,28 @@ EMSCRIPTEN_KEEPALIVE int korval_web_pad_stick(double pad, double x, double y) {
 }
 
 EMSCRIPTEN_KEEPALIVE void korval_web_pad_gone(double pad) { theMachine().padGone(pad); }
+
+// The record of the run so far, as text and as a link; valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* korval_web_record_text() {
+    static std::string text;
+    text = korval::pageRecordText();
+    return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* korval_web_record_link() {
+    static std::string link;
+    link = korval::pageRecordLink();
+    return link.c_str();
+}
+
+// The longest record the page hands over: of a longer file, this and a byte more, to be refused.
+EMSCRIPTEN_KEEPALIVE int korval_web_longest_record() { return static_cast<int>(korval::longestRecordBytes); }
+
+EMSCRIPTEN_KEEPALIVE void korval_web_replay_asked() { theMachine().startOver(); }
 }
 
 int main() {
     korval::BrowserMachine& machine = theMachine();
     korval_web_program_started();
-    korval::Pc pc(machine);
-    return korval::runProgram(pc);
+    return korval::runOnPage(machine);
 }

@@ -32,6 +32,20 @@ void korval_web_beep(int hz, double seconds);
 // player types or clicks. `waiting` tells the page that the program has nothing to do until then.
 void korval_web_sleep(double milliseconds, int waiting);
 
+// A game on record that the page holds to replay, from a file or from its address: 0 for none, 1
+// for a file's text, 2 for a link (the address after "#"); its size in bytes; its bytes, copied
+// into `bytes`, after which the page holds it no more. The replay runs at the game's own pace
+// unless the address asks for it as fast as it runs (?pace=fast; then silent).
+int korval_web_replay_kind();
+int korval_web_replay_size();
+void korval_web_replay_take(std::uint8_t* bytes);
+int korval_web_replay_fast();
+// What came of it: refused (the reader's fault, naming the line), started (comparing `everyCheck`,
+// or the end's alone, of a link), or ended with the checks that matched and the first difference
+// ("" for none); `stopped` when the player ended it early.
+void korval_web_replay_refused(const char* fault);
+void korval_web_replay_started(int everyCheck);
+void korval_web_replay_ended(int checksMatched, const char* difference, int stopped);
 // The PC holds the program until the next key (1), or no longer holds it (0).
 void korval_web_held(int held);
 
@@ -41,6 +55,7 @@ void korval_web_program_started();
 // it stopped on an error.
 void korval_web_program_ended(int status, const char* kind);
 // Starts a fresh program, a new instance of the module already compiled, and leaves this one
-// behind where it stands: it never comes back.
+// behind where it stands: it never comes back. A run that starts while the page holds a game to
+// replay is a run of the build that replays, fetched and compiled the first time.
 void korval_web_start_again();
 }

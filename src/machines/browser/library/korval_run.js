@@ -8,16 +8,18 @@
 
 // The parts of the page that a run takes over from the one before, by the names of their
 // libraries. The compiler writes from this list the code that hands them over and takes them over.
-var korvalPageParts = ['korvalRun', 'korvalProgram', 'korvalScreen', 'korvalKeys', 'korvalSound', 'korvalChoices'];
+var korvalPageParts = ['korvalRun', 'korvalProgram', 'korvalScreen', 'korvalKeys', 'korvalSound', 'korvalChoices',
+                       'korvalRecord'];
 
 var LibraryKorvalRun = {
   // Where the program is, kept by the page's parts as they go: the mode of the picture shown (0
   // text, 2 or 3 graphics) and its text rows, whether the program waits for the player or the
   // clock (`waiting`), is held until the next key (`held`, the Pause key's hold) or has ended (with
   // which `exitStatus`, and of which `endKind`: 'designed', 'no-graphics' or 'failure'), how many
-  // runs began, how many pictures were shown and tones sounded.
+  // runs began, how many pictures were shown and tones sounded, and what came of the last replay
+  // (korval_record.js).
   $korvalProgram: {mode: 0, rows: [], waiting: false, held: false, ended: false, exitStatus: 0, endKind: '', runs: 0,
-                   frames: 0, tones: 0},
+                   frames: 0, tones: 0, replay: null},
 
   $korvalRun__deps: korvalPageParts.filter(function(part) { return part !== 'korvalRun'; })
                                     .map(function(part) { return '$' + part; }),

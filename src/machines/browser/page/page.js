@@ -37,7 +37,7 @@
   // The program's own files: an error that passed through none of them comes from another script
   // on the page (an extension's, one a host put in), and the program plays on.
   var folder = document.baseURI.replace(/[?#].*$/, '').replace(/[^/]*$/, '');
-  var ownFiles = [folder + 'page.js', folder + 'korval.js', folder + 'korval.wasm'];
+  var ownFiles = ['page.js', 'korval.js', 'korval.wasm', 'korval-replay.js', 'korval-replay.wasm'].map(function (file) { return folder + file; });
 
   var trialVersion = new URLSearchParams(window.location.search).get('trial');
 

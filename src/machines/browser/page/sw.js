@@ -1,6 +1,6 @@
 // The offline cache: one version of the page kept whole, from which the page starts at once. The
 // build lists a version's files with their sizes and SHA-256 (version.json), whose digest names the
-// version. Behind each start the worker fetches the list; for a new version it fetches its files,
+// version; those it marks "later" (the build that replays) are kept when first asked for. Behind each start the worker fetches the list; for a new version it fetches its files,
 // stages them when each matches the list, and has the open pages start it in a hidden frame from
 // them alone. It keeps it only once it shows its first picture, in one step, then deletes the old
 // ones. A new version plays from the next start; a page keeps to the version it started with.
@@ -87,9 +87,26 @@ async function answerTrial(path) {
 }
 
 // The file at `path` of `version`, or the network's answer to `request` where the version has none.
+// A file the version's list marks "later" is kept the first time it is asked for, once it matches
+// the list; one that does not is no file of the version.
 async function fromVersion(version, path, request) {
   var kept = version && await caches.match(new URL(path, scope).href, {cacheName: versionPrefix + version});
-  return kept || fetch(request);
+  if (kept || !version) return kept || fetch(request);
+  var later = await laterFile(version, path);
+  if (!later) return fetch(request);
+  try {
+    var arrived = await fetchListed(later);
+    await keep(version, arrived);
+    return new Response(arrived.bytes, {headers: arrived.type ? {'Content-Type': arrived.type} : {}});
+  } catch (error) {
+    return new Response('', {status: 404, statusText: error.message});
+  }
+}
+
+async function laterFile(version, path) {
+  var list = await caches.match(new URL(listFile, scope).href, {cacheName: versionPrefix + version});
+  var files = list ? readList(await list.arrayBuffer()) : [];
+  return files.find(function (file) { return file.later && file.path === path; });
 }
 
 async function keptVersion() {
@@ -120,7 +137,7 @@ async function takeNewVersion() {
   var kept = await keptVersion();
   var outcome = 'the kept version ' + kept + ' is the newest';
   if (version !== kept) {
-    var arrived = await Promise.all(files.map(fetchListed));
+    var arrived = await Promise.all(files.filter(function (file) { return !file.later; }).map(fetchListed));
     await stage(version, arrived.concat([{path: listFile, bytes: list.bytes, type: list.type}]));
     try {
       await startStaged(version);
@@ -150,7 +167,8 @@ function readList(bytes) {
     var fair = file && typeof file.path === 'string' && /^[\w.-]+(\/[\w.-]+)*$/.test(file.path) &&
       file.path.split('/').indexOf('..') < 0 && !paths.has(file.path) &&
       Number.isSafeInteger(file.size) && file.size >= 0 &&
-      typeof file.sha256 === 'string' && /^[0-9a-f]{64}$/.test(file.sha256);
+      typeof file.sha256 === 'string' && /^[0-9a-f]{64}$/.test(file.sha256) &&
+      (file.later === undefined || typeof file.later === 'boolean');
     if (!fair) throw new Error(listFile + ' lists a file it cannot: ' + JSON.stringify(file));
     paths.add(file.path);
   });
@@ -191,16 +209,20 @@ async function matches(bytes, file) {
   return bytes.byteLength === file.size && await sha256(bytes) === file.sha256;
 }
 
+function keep(version, file) {
+  return caches.open(versionPrefix + version).then(function (cache) {
+    var headers = file.type ? {'Content-Type': file.type} : {};
+    return cache.put(new URL(file.path, scope).href, new Response(file.bytes, {headers: headers}));
+  });
+}
+
 // Puts every file of the version into a cache of its own; a version half staged is deleted.
 async function stage(version, files) {
   var name = versionPrefix + version;
   await caches.delete(name);
   try {
     var cache = await caches.open(name);
-    await Promise.all(files.map(function (file) {
-      var headers = file.type ? {'Content-Type': file.type} : {};
-      return cache.put(new URL(file.path, scope).href, new Response(file.bytes, {headers: headers}));
-    }));
+    await Promise.all(files.map(function (file) { return keep(version, file); }));
     if ((await cache.keys()).length !== files.length) throw new Error('the new version could not be kept whole');
   } catch (error) {
     await caches.delete(name);
