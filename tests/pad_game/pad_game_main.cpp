@@ -29,7 +29,7 @@
 namespace korval {
 namespace {
 
-constexpr int usageStatus = 2;
+constexpr int notPlayedStatus = 2;  // a wrong command line, a bad script or no virtual pad
 
 struct PadStep {
     double at;  // seconds from the start
@@ -135,7 +135,7 @@ int playScript(const std::string& scriptFile, const std::string& recordFile) {
     const Script script = readScript(scriptFile);
     if (!script.fault.empty()) {
         std::cerr << "korval-pad-game: " << script.fault << '\n';
-        return usageStatus;
+        return notPlayedStatus;
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1", 1);
@@ -143,7 +143,7 @@ int playScript(const std::string& scriptFile, const std::string& recordFile) {
     testing::VirtualPad pad;
     if (!pad.plugged()) {
         std::cerr << "korval-pad-game: no virtual pad: " << SDL_GetError() << '\n';
-        return usageStatus;
+        return notPlayedStatus;
     }
     testing::pushWindowFocus(true);
     ScriptedPadMachine played(machine, pad, script.steps);
@@ -157,7 +157,7 @@ int playScript(const std::string& scriptFile, const std::string& recordFile) {
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: korval-pad-game SCRIPT RECORD\n";
-        return korval::usageStatus;
+        return korval::notPlayedStatus;
     }
     return korval::playScript(argv[1], argv[2]);
 }
