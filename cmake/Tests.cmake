@@ -36,6 +36,10 @@ list(FILTER korval_soak_sources EXCLUDE REGEX "_main\\.cpp$")
 set(korval_out_of_memory_sources ${korval_test_sources})
 list(FILTER korval_out_of_memory_sources INCLUDE REGEX "/tests/out_of_memory/")
 list(REMOVE_ITEM korval_test_sources ${korval_out_of_memory_sources})
+# korval on the desktop played with a pad to a script, which records the corpus's game on a pad.
+set(korval_pad_game_sources ${korval_test_sources})
+list(FILTER korval_pad_game_sources INCLUDE REGEX "/tests/pad_game/")
+list(REMOVE_ITEM korval_test_sources ${korval_pad_game_sources})
 
 # Under the sanitizers LeakSanitizer passes over what the system's libraries keep, and only that;
 # build.sanitize_own_leak shows that a leak of Korval's own still fails.
@@ -67,6 +71,10 @@ add_executable(korval-out-of-memory ${CMAKE_SOURCE_DIR}/src/machines/desktop/des
                                     ${korval_out_of_memory_sources})
 target_link_libraries(korval-out-of-memory PRIVATE korval_program korval_sdl_platform korval_warnings)
 
+add_executable(korval-pad-game ${korval_pad_game_sources})
+target_include_directories(korval-pad-game PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(korval-pad-game PRIVATE korval_program korval_sdl_platform korval_warnings)
+
 korval_tests(korval_tests ${korval_test_sources})
 target_link_libraries(korval_tests PRIVATE korval_program korval_sim_machine korval_soak)
 korval_tests(korval_sdl_tests ${korval_desktop_test_sources})
@@ -75,7 +83,7 @@ target_link_libraries(korval_sdl_tests PRIVATE korval_sdl_platform korval_servic
 # The layering check, and the check of that check on small trees of its own.
 list(JOIN korval_layers " " korval_layer_words)
 # The test tools sit in tests/, above every layer.
-set(korval_test_tools soak out_of_memory)
+set(korval_test_tools soak out_of_memory pad_game)
 add_test(NAME build.layers
          COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}/src "-DLAYERS=${korval_layer_words}"
                  -DSEPARATE=${korval_separate_layer} -DTOOLS_ROOT=${CMAKE_SOURCE_DIR}/tests "-DTOOLS=${korval_test_tools}"

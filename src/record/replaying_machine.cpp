@@ -96,8 +96,10 @@ double ReplayingMachine::nextStop() const {
 }
 
 void ReplayingMachine::waitUntil(double deadline, WaitKind kind) {
+    // A wait that would end within the margin before an input's moment ends at it, so that the
+    // look after it takes the input at its recorded moment and not a little early.
     double until = deadline;
-    if (const double stop = nextStop(); stop > elapsed_) until = std::min(until, stop);
+    if (const double stop = nextStop(); stop > elapsed_ && until >= stop - momentMargin) until = stop;
     if (until <= elapsed_) return;
     if (pace_ == Pace::asRecorded) pace(until, kind);
     elapsed_ = until;

@@ -1,5 +1,6 @@
 // A whole session as a player meets it, through korval-sim: the menu, the instructions, a level 1
-// game played until the time is up, a level 2 game stopped with ESC, and the end of the program.
+// game played until the time is up, a level 2 game held with Pause (its time stands until a key)
+// and stopped with ESC, and the end of the program.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,12 @@ const std::vector<Step> session{
     {"until Wijs aan:", {ok}},
     {"run 2", {ok}},
     {"state", {"\"level\":2,", "\"eligibleTowns\":252"}},
+    {"pause", {ok}},
+    {"run 10", {ok}},
+    {"state", {"\"timeLeft\":148,"}},
+    {"key space", {ok}},
+    {"run 1.5", {ok}},
+    {"state", {"\"timeLeft\":146,"}},
     {"key esc", {ok}},
     {"until-clear", {ok}},
     {"text", {rowStart(4, "K O R V A L "), rowStart(4, "Niveau:  2 ")}, {"Tijd is om"}},

@@ -140,6 +140,31 @@ TEST(RecordMachines, TheReplayStopsItsClockAtEachRecordedMomentAndHandsTheEvents
     EXPECT_EQ(under.now, 0) << "a replay as fast as it runs waits for nothing";
 }
 
+// A recorded moment is whole microseconds; the PC's own steps (a hold's idle seconds) may end a
+// fraction of one before it. The wait then ends at the moment itself, so that the input is taken
+// there, and a replay recorded again writes it at the same moment.
+TEST(RecordMachines, AReplaysWaitThatWouldEndJustShortOfAnInputsMomentEndsAtIt) {
+    GameRecord record;
+    record.startClock = 36000.25;
+    const RecordTime typedAt{100, 20000};
+    record.inputs = {{typedAt, RecordedInput::Kind::type, 0, "1", 0}};
+    record.end = {{200, 0}, std::nullopt, {}};
+    ScriptedMachine under;
+    ReplayingMachine replay(under, record, ReplayingMachine::Pace::asFastAsItRuns);
+    RecordingMachine again(replay);
+    EventLog pc(replay);
+    const double moment = RecordClock(record.startClock).elapsedAt(typedAt);
+    replay.waitUntil(moment - 1e-3, WaitKind::idle);
+    EXPECT_EQ(replay.steadySeconds(), moment - 1e-3);
+    again.takeEvents(pc);
+    EXPECT_TRUE(pc.lines.empty());
+    replay.waitUntil(moment - 0.6e-6, WaitKind::idle);
+    EXPECT_EQ(replay.steadySeconds(), moment);
+    again.takeEvents(pc);
+    ASSERT_EQ(again.record().inputs.size(), 1u);
+    EXPECT_EQ(again.record().inputs[0].time, typedAt);
+}
+
 TEST(RecordMachines, TheReplayLeavesOutThePlayersKeysAndPauseButNotARequestToQuit) {
     GameRecord record;
     record.end = {{100, 0}, std::nullopt, {}};

@@ -16,6 +16,7 @@ record() {
 
 record quick-game
 record held-arrows
+record paused
 record time-up
 record cga-midnight --screen 640x200 --clock 86395
 record quick-player --clock 50000

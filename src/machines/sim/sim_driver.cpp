@@ -150,6 +150,9 @@ SimDriver::Next SimDriver::answer(std::string_view line) {
         typeKeys(arguments);
     } else if (command == "press" || command == "release" || command == "hold") {
         moveKey(command, arguments);
+    } else if (command == "pause" && noArguments) {
+        machine_.pressPause();
+        reply("\"ok\":true");
     } else if (command == "state" && noArguments) {
         replyState();
     } else if (command == "text" && noArguments) {
@@ -158,8 +161,8 @@ SimDriver::Next SimDriver::answer(std::string_view line) {
         replyTones();
     } else if (command == "pixels") {
         writePixels(arguments);
-    } else if (command == "until-clear" || command == "state" || command == "text" || command == "tones" ||
-               command == "quit") {
+    } else if (command == "until-clear" || command == "pause" || command == "state" || command == "text" ||
+               command == "tones" || command == "quit") {
         replyError(std::string(command) + " takes no arguments");
     } else if (command.empty()) {
         replyError("empty command");

@@ -200,6 +200,8 @@ TEST(SimDriver, BadCommandsAnswerAnErrorAndChangeNothing) {
         "hold right 1 2",
         "hold 1 right",
         "hold nope 1",
+        "pause now",
+        "pause 1",
         "pixels",
         "pixels ",
         std::string("run \0 1", 7),
@@ -264,6 +266,26 @@ TEST(SimDriver, KeysPressedHeldAndReleasedRepeatAsThePcRepeatsThem) {
         for (std::string key = run.readKey(); !key.empty(); key = run.readKey()) keys.push_back(key);
         EXPECT_EQ(keys, c.keys) << c.commands;
     }
+}
+
+// Pause holds the program from its next look: its work stands still however long the run, which
+// without the hold would have seen it end. The next key ends the hold and reaches no program; the
+// key after it does, and the program goes on to its end.
+TEST(SimDriver, PauseHoldsTheProgramUntilTheNextKeyWhichReachesNoProgram) {
+    ScriptedRun run;
+    const auto replies = run.drive("run 0.5\npause\nrun 5\nstate\nkey a\nkey b\nrun 3\n");
+    const std::vector<std::string> expected = {
+        R"({"ok":true,"t":0.5})",
+        R"({"ok":true})",
+        R"({"ok":true,"t":5.5})",
+        R"({"ok":true,"t":5.5,"mode":3,"progress":0})",
+        R"({"ok":true,"taken":1})",
+        R"({"ok":true,"taken":1})",
+        R"({"ok":true,"t":8.5,"ended":true,"exit":7})",
+    };
+    EXPECT_EQ(replies, expected);
+    EXPECT_EQ(run.readKey(), "b");
+    EXPECT_EQ(run.machine.keysWaiting(), 0u);
 }
 
 // A folder of its own under the tests' temporary folder, emptied first.
