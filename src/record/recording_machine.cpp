@@ -3,10 +3,25 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/clock_ticks.h"
+
 namespace korval {
 
 namespace {
 constexpr double microsecondsPerSecond = 1e6;
+// How far into its tick a record of a real machine starts: clear of the tick's edge, whatever the
+// rounding of its number.
+constexpr double tickStartMargin = 1e-6;
+
+// The time of day a record starts at. A machine whose clock runs on its own starts it at the start
+// of the clock's tick: its clock runs on through the program's start-up (the tables, the sprites)
+// up to the first look that seeds the random numbers, a replay's only by its first poll, and the
+// seed falls in the same tick of both as long as the start-up takes less than a tick.
+double recordStart(Machine& machine) {
+    const double now = machine.secondsSinceMidnight();
+    if (machine.timing().pollSeconds > 0) return now;
+    return std::floor(now * clockTicksPerSecond) * secondsPerClockTick + tickStartMargin;
+}
 }  // namespace
 
 // Writes down each event as it goes on to the PC: the one place where the events pass.
@@ -57,7 +72,7 @@ RecordingMachine::RecordingMachine(Machine& machine, ProgramWatcher* next)
     : machine_(machine),
       next_(next),
       startSteady_(machine.steadySeconds()),
-      clock_(machine.secondsSinceMidnight()),
+      clock_(recordStart(machine)),
       checks_([this] { return now().tick; },
               [this](const RecordCheck& check) {
                   if (!ended_) record_.checks.push_back(check);

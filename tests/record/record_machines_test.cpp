@@ -30,11 +30,12 @@ public:
 
     void at(double time, Event event) { events_.emplace_back(time, std::move(event)); }
     double now = 0;
+    double clockAtStart = 36000.25;
 
     bool offersGraphics(DisplayMode mode) const override { return mode == DisplayMode::graphics720x348; }
     MachineTiming timing() const override { return {}; }
     double steadySeconds() override { return now; }
-    double secondsSinceMidnight() override { return 36000.25 + now; }
+    double secondsSinceMidnight() override { return clockAtStart + now; }
     void takeEvents(MachineEvents& events) override {
         while (next_ < events_.size() && events_[next_].first <= now) events_[next_++].second(events);
     }
@@ -95,7 +96,12 @@ TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPasses
         machine.now = look;
         recorder.takeEvents(pc);
     }
-    const RecordClock clock(36000.25);
+    const GameRecord record = recorder.record();
+    // A machine whose clock runs on its own starts the record at the start of the clock's tick.
+    EXPECT_EQ(clockTicksAt(record.startClock), clockTicksAt(36000.25));
+    EXPECT_LT(record.startClock, 36000.25);
+    EXPECT_GT(secondsToNextTick(record.startClock), secondsPerClockTick - 1e-5);
+    const RecordClock clock(record.startClock);
     const auto at = [&clock](double time) { return clock.timeAt(time); };
     using Kind = RecordedInput::Kind;
     const std::vector<RecordedInput> expected = {
@@ -107,12 +113,10 @@ TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPasses
         {at(2.75), Kind::hold, 0, "", 0},
         {at(3.2), Kind::quit, 0, "", 0},
     };
-    const GameRecord record = recorder.record();
     EXPECT_EQ(record.inputs, expected);
     EXPECT_EQ(pc.lines, (std::vector<std::string>{
                             "500400 type 1", "500400 type \x1b", "1250000 press 82 2 down at 1246000",
                             "2000000 release 82 up at 1937500", "2000000 lost", "2750000 hold", "3200000 quit"}));
-    EXPECT_EQ(record.startClock, 36000.25);
     EXPECT_EQ(record.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
     EXPECT_EQ(record.pollMicroseconds, 0);
     EXPECT_FALSE(record.end.exitStatus);
@@ -138,6 +142,31 @@ TEST(RecordMachines, TheReplayStopsItsClockAtEachRecordedMomentAndHandsTheEvents
     }
     EXPECT_EQ(replayed.lines, original.lines);
     EXPECT_EQ(under.now, 0) << "a replay as fast as it runs waits for nothing";
+}
+
+// A real machine takes its time for the program's start-up and a replay none, and a replay's first
+// poll takes its clock a moment on: the program's first look at the clock after them (the seed of
+// its random numbers) still falls in the tick it fell in, from any start, after a start-up shorter
+// than a tick.
+TEST(RecordMachines, TheProgramsFirstLookAtTheClockFallsInItsTickInTheReplayWhateverTheStart) {
+    const double tickEdge = 655434 * secondsPerClockTick;
+    for (const double start : {tickEdge - 0.00005, tickEdge - 0.002, tickEdge + 0.02}) {
+        for (const double startUpWork : {0.0, 0.01, 0.05}) {
+            ScriptedMachine recorded;
+            recorded.clockAtStart = start;
+            RecordingMachine recorder(recorded);
+            Pc pc(recorder);
+            recorded.now = startUpWork;
+            pc.poll();
+            const std::uint32_t tick = pc.clockTicks();
+
+            ScriptedMachine under;
+            ReplayingMachine replay(under, recorder.record(), ReplayingMachine::Pace::asFastAsItRuns);
+            Pc replayed(replay);
+            replayed.poll();
+            EXPECT_EQ(replayed.clockTicks(), tick) << start << " after " << startUpWork;
+        }
+    }
 }
 
 TEST(RecordMachines, TheReplayLeavesOutThePlayersKeysAndPauseButNotARequestToQuit) {
