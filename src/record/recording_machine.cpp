@@ -14,9 +14,8 @@ constexpr double microsecondsPerSecond = 1e6;
 constexpr double tickStartMargin = 1e-6;
 
 // The time of day a record starts at. A machine whose clock runs on its own starts it at the start
-// of the clock's tick: its clock runs on through the program's start-up (the tables, the sprites)
-// up to the first look that seeds the random numbers, a replay's only by its first poll, and the
-// seed falls in the same tick of both as long as the start-up takes less than a tick.
+// of the clock's tick: the program seeds its random numbers before its first wait, where the PC
+// reads the clock at the start and a replay's a poll later, which then falls in the same tick.
 double recordStart(Machine& machine) {
     const double now = machine.secondsSinceMidnight();
     if (machine.timing().pollSeconds > 0) return now;
@@ -91,6 +90,11 @@ void RecordingMachine::takeEvents(MachineEvents& pc) {
     lastLook_ = now();
     Tap tap(*this, pc, lastLook_, machine_.steadySeconds());
     machine_.takeEvents(tap);
+}
+
+void RecordingMachine::waitUntil(double deadline, WaitKind kind) {
+    machine_.waitUntil(deadline, kind);
+    clockAt_ = elapsed();
 }
 
 void RecordingMachine::write(RecordedInput input) {

@@ -93,7 +93,7 @@ TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPasses
     RecordingMachine recorder(machine);
     EventLog pc(machine);
     for (const double look : looks) {
-        machine.now = look;
+        recorder.waitUntil(look, WaitKind::idle);
         recorder.takeEvents(pc);
     }
     const GameRecord record = recorder.record();
@@ -129,7 +129,7 @@ TEST(RecordMachines, TheReplayStopsItsClockAtEachRecordedMomentAndHandsTheEvents
     RecordingMachine recorder(recorded);
     EventLog original(recorded);
     for (const double look : looks) {
-        recorded.now = look;
+        recorder.waitUntil(look, WaitKind::idle);
         recorder.takeEvents(original);
     }
 
