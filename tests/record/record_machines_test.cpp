@@ -144,27 +144,37 @@ TEST(RecordMachines, TheReplayStopsItsClockAtEachRecordedMomentAndHandsTheEvents
     EXPECT_EQ(under.now, 0) << "a replay as fast as it runs waits for nothing";
 }
 
-// A real machine takes its time for the program's start-up and a replay none, and a replay's first
-// poll takes its clock a moment on: the program's first look at the clock after them (the seed of
-// its random numbers) still falls in the tick it fell in, from any start, after a start-up shorter
-// than a tick.
-TEST(RecordMachines, TheProgramsFirstLookAtTheClockFallsInItsTickInTheReplayWhateverTheStart) {
+// The ticks the program reads after its own work: after its start-up (where it seeds its random
+// numbers) and after a wait that ended just before a tick (a map drawn before the first counted
+// second). A real machine takes its time for that work and a replay none, and a replay's polls take
+// its clock a moment on: the program reads each in the tick it read it in, from any start.
+TEST(RecordMachines, TheTicksTheProgramReadsAfterItsOwnWorkAreTheReplaysFromAnyStart) {
     const double tickEdge = 655434 * secondsPerClockTick;
     for (const double start : {tickEdge - 0.00005, tickEdge - 0.002, tickEdge + 0.02}) {
-        for (const double startUpWork : {0.0, 0.01, 0.05}) {
+        for (const double work : {0.0, 0.01, 0.05, 0.2}) {
             ScriptedMachine recorded;
             recorded.clockAtStart = start;
             RecordingMachine recorder(recorded);
+            const RecordClock clock(recorder.record().startClock);
+            // Half a millisecond before the tenth tick after the start.
+            const double wake = clock.elapsedAt({10, 0}) - 0.0005;
             Pc pc(recorder);
-            recorded.now = startUpWork;
+            recorded.now = work;
             pc.poll();
-            const std::uint32_t tick = pc.clockTicks();
+            const std::uint32_t seedTick = pc.clockTicks();
+            recorder.waitUntil(wake, WaitKind::idle);
+            recorded.now += work;
+            pc.poll();
+            const std::uint32_t drawnTick = pc.clockTicks();
 
             ScriptedMachine under;
             ReplayingMachine replay(under, recorder.record(), ReplayingMachine::Pace::asFastAsItRuns);
             Pc replayed(replay);
             replayed.poll();
-            EXPECT_EQ(replayed.clockTicks(), tick) << start << " after " << startUpWork;
+            EXPECT_EQ(replayed.clockTicks(), seedTick) << start << " after " << work;
+            replay.waitUntil(wake, WaitKind::idle);
+            replayed.poll();
+            EXPECT_EQ(replayed.clockTicks(), drawnTick) << start << " after " << work;
         }
     }
 }
