@@ -132,7 +132,8 @@ async function keepAGame(browser, url, directory) {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record-save')]);
       check(/^korval-[0-9T-]+\.txt$/.test(download.suggestedFilename()), download.suggestedFilename());
       kept = readFileSync(await download.path(), 'latin1');
-      check(kept.startsWith('korval-record 1\n') && / p \d+ right /.test(kept) && / exit 0 /.test(kept.trimEnd().split('\n').pop()), kept.slice(0, 400));
+      check(kept.startsWith('korval-record 1\n') && ['right', 'down', 'space', 'f1', 'esc'].every((key) => new RegExp(` p \\d+ ${key} `).test(kept))
+        && / exit 0 /.test(kept.trimEnd().split('\n').pop()), kept.slice(0, 400));
       if (process.env.KORVAL_BROWSER_RECORD) writeFileSync(process.env.KORVAL_BROWSER_RECORD, kept, 'latin1');
     });
     check(errors.length === 0, errors.join('\n'));
