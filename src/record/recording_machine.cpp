@@ -3,10 +3,24 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/clock_ticks.h"
+
 namespace korval {
 
 namespace {
 constexpr double microsecondsPerSecond = 1e6;
+// How far into its tick a record of a real machine starts: clear of the tick's edge, whatever the
+// rounding of its number.
+constexpr double tickStartMargin = 1e-6;
+
+// The time of day a record starts at. A machine whose clock runs on its own starts it at the start
+// of the clock's tick: the program seeds its random numbers before its first wait, where the PC
+// reads the clock at the start and a replay's a poll later, which then falls in the same tick.
+double recordStart(Machine& machine) {
+    const double now = machine.secondsSinceMidnight();
+    if (machine.timing().pollSeconds > 0) return now;
+    return std::floor(now * clockTicksPerSecond) * secondsPerClockTick + tickStartMargin;
+}
 }  // namespace
 
 // Writes down each event as it goes on to the PC: the one place where the events pass.
@@ -57,7 +71,7 @@ RecordingMachine::RecordingMachine(Machine& machine, ProgramWatcher* next)
     : machine_(machine),
       next_(next),
       startSteady_(machine.steadySeconds()),
-      clock_(machine.secondsSinceMidnight()),
+      clock_(recordStart(machine)),
       checks_([this] { return now().tick; },
               [this](const RecordCheck& check) {
                   if (!ended_) record_.checks.push_back(check);
@@ -76,6 +90,11 @@ void RecordingMachine::takeEvents(MachineEvents& pc) {
     lastLook_ = now();
     Tap tap(*this, pc, lastLook_, machine_.steadySeconds());
     machine_.takeEvents(tap);
+}
+
+void RecordingMachine::waitUntil(double deadline, WaitKind kind) {
+    machine_.waitUntil(deadline, kind);
+    clockAt_ = elapsed();
 }
 
 void RecordingMachine::write(RecordedInput input) {

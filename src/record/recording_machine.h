@@ -2,7 +2,9 @@
 // The recording machine: wraps the real one and writes down what it hands the PC (every event,
 // with the moment the PC took it) and the checks of what the program made of it. It keeps one
 // clock for the whole game, the time of day at the start going on with the machine's steady clock,
-// so that a record plays again the same whatever the local time does meanwhile.
+// so that a record plays again the same whatever the local time does meanwhile. The PC reads that
+// clock as it stood at the end of its last wait: the program's own work between waits takes a real
+// machine's time and none of a replay's, which moves only while the PC waits.
 
 #include "app/run_program.h"
 #include "platform/machine.h"
@@ -19,9 +21,9 @@ public:
     bool offersGraphics(DisplayMode mode) const override { return machine_.offersGraphics(mode); }
     MachineTiming timing() const override { return machine_.timing(); }
     double steadySeconds() override { return machine_.steadySeconds(); }
-    double secondsSinceMidnight() override { return clock_.timeOfDayAt(elapsed()); }
+    double secondsSinceMidnight() override { return clock_.timeOfDayAt(clockAt_); }
     void takeEvents(MachineEvents& pc) override;
-    void waitUntil(double deadline, WaitKind kind) override { machine_.waitUntil(deadline, kind); }
+    void waitUntil(double deadline, WaitKind kind) override;
     void show(const ScreenPicture& picture) override { machine_.show(picture); }
     void sound(const Tone& tone) override;
     void silence() override { machine_.silence(); }
@@ -41,12 +43,13 @@ private:
     class Tap;
 
     double elapsed() { return machine_.steadySeconds() - startSteady_; }
-    RecordTime now() { return clock_.timeAt(elapsed()); }
+    RecordTime now() const { return clock_.timeAt(clockAt_); }
     void write(RecordedInput input);
 
     Machine& machine_;
     ProgramWatcher* next_;
     const double startSteady_;
+    double clockAt_ = 0;  // the clock's elapsed seconds at the end of the PC's last wait
     GameRecord record_;
     RecordClock clock_;
     GameChecks checks_;

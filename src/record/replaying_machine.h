@@ -16,8 +16,9 @@
 
 namespace korval {
 
-// The poll time of a replay of a record made on a real machine.
-inline constexpr std::int64_t realMachineReplayPollMicroseconds = 100;
+// The poll time of a replay of a record made on a real machine, which polls in about a microsecond:
+// the clock of its record moved only while the PC waited (record/recording_machine.h).
+inline constexpr std::int64_t realMachineReplayPollMicroseconds = 1;
 
 class ReplayingMachine final : public Machine, public ProgramWatcher {
 public:

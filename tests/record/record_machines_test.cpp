@@ -30,11 +30,12 @@ public:
 
     void at(double time, Event event) { events_.emplace_back(time, std::move(event)); }
     double now = 0;
+    double clockAtStart = 36000.25;
 
     bool offersGraphics(DisplayMode mode) const override { return mode == DisplayMode::graphics720x348; }
     MachineTiming timing() const override { return {}; }
     double steadySeconds() override { return now; }
-    double secondsSinceMidnight() override { return 36000.25 + now; }
+    double secondsSinceMidnight() override { return clockAtStart + now; }
     void takeEvents(MachineEvents& events) override {
         while (next_ < events_.size() && events_[next_].first <= now) events_[next_++].second(events);
     }
@@ -92,10 +93,15 @@ TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPasses
     RecordingMachine recorder(machine);
     EventLog pc(machine);
     for (const double look : looks) {
-        machine.now = look;
+        recorder.waitUntil(look, WaitKind::idle);
         recorder.takeEvents(pc);
     }
-    const RecordClock clock(36000.25);
+    const GameRecord record = recorder.record();
+    // A machine whose clock runs on its own starts the record at the start of the clock's tick.
+    EXPECT_EQ(clockTicksAt(record.startClock), clockTicksAt(36000.25));
+    EXPECT_LT(record.startClock, 36000.25);
+    EXPECT_GT(secondsToNextTick(record.startClock), secondsPerClockTick - 1e-5);
+    const RecordClock clock(record.startClock);
     const auto at = [&clock](double time) { return clock.timeAt(time); };
     using Kind = RecordedInput::Kind;
     const std::vector<RecordedInput> expected = {
@@ -107,12 +113,10 @@ TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPasses
         {at(2.75), Kind::hold, 0, "", 0},
         {at(3.2), Kind::quit, 0, "", 0},
     };
-    const GameRecord record = recorder.record();
     EXPECT_EQ(record.inputs, expected);
     EXPECT_EQ(pc.lines, (std::vector<std::string>{
                             "500400 type 1", "500400 type \x1b", "1250000 press 82 2 down at 1246000",
                             "2000000 release 82 up at 1937500", "2000000 lost", "2750000 hold", "3200000 quit"}));
-    EXPECT_EQ(record.startClock, 36000.25);
     EXPECT_EQ(record.graphicsModes, std::set<DisplayMode>{DisplayMode::graphics720x348});
     EXPECT_EQ(record.pollMicroseconds, 0);
     EXPECT_FALSE(record.end.exitStatus);
@@ -125,7 +129,7 @@ TEST(RecordMachines, TheReplayStopsItsClockAtEachRecordedMomentAndHandsTheEvents
     RecordingMachine recorder(recorded);
     EventLog original(recorded);
     for (const double look : looks) {
-        recorded.now = look;
+        recorder.waitUntil(look, WaitKind::idle);
         recorder.takeEvents(original);
     }
 
@@ -154,15 +158,50 @@ TEST(RecordMachines, AReplaysWaitThatWouldEndJustShortOfAnInputsMomentEndsAtIt) 
     RecordingMachine again(replay);
     EventLog pc(replay);
     const double moment = RecordClock(record.startClock).elapsedAt(typedAt);
-    replay.waitUntil(moment - 1e-3, WaitKind::idle);
+    again.waitUntil(moment - 1e-3, WaitKind::idle);
     EXPECT_EQ(replay.steadySeconds(), moment - 1e-3);
     again.takeEvents(pc);
     EXPECT_TRUE(pc.lines.empty());
-    replay.waitUntil(moment - 0.6e-6, WaitKind::idle);
+    again.waitUntil(moment - 0.6e-6, WaitKind::idle);
     EXPECT_EQ(replay.steadySeconds(), moment);
     again.takeEvents(pc);
     ASSERT_EQ(again.record().inputs.size(), 1u);
     EXPECT_EQ(again.record().inputs[0].time, typedAt);
+}
+
+// The ticks the program reads after its own work: after its start-up (where it seeds its random
+// numbers) and after a wait that ended just before a tick (a map drawn before the first counted
+// second). A real machine takes its time for that work and a replay none, and a replay's polls take
+// its clock a moment on: the program reads each in the tick it read it in, from any start.
+TEST(RecordMachines, TheTicksTheProgramReadsAfterItsOwnWorkAreTheReplaysFromAnyStart) {
+    const double tickEdge = 655434 * secondsPerClockTick;
+    for (const double start : {tickEdge - 0.00005, tickEdge - 0.002, tickEdge + 0.02}) {
+        for (const double work : {0.0, 0.01, 0.05, 0.2}) {
+            ScriptedMachine recorded;
+            recorded.clockAtStart = start;
+            RecordingMachine recorder(recorded);
+            const RecordClock clock(recorder.record().startClock);
+            // Half a millisecond before the tenth tick after the start.
+            const double wake = clock.elapsedAt({10, 0}) - 0.0005;
+            Pc pc(recorder);
+            recorded.now = work;
+            pc.poll();
+            const std::uint32_t seedTick = pc.clockTicks();
+            recorder.waitUntil(wake, WaitKind::idle);
+            recorded.now += work;
+            pc.poll();
+            const std::uint32_t drawnTick = pc.clockTicks();
+
+            ScriptedMachine under;
+            ReplayingMachine replay(under, recorder.record(), ReplayingMachine::Pace::asFastAsItRuns);
+            Pc replayed(replay);
+            replayed.poll();
+            EXPECT_EQ(replayed.clockTicks(), seedTick) << start << " after " << work;
+            replay.waitUntil(wake, WaitKind::idle);
+            replayed.poll();
+            EXPECT_EQ(replayed.clockTicks(), drawnTick) << start << " after " << work;
+        }
+    }
 }
 
 TEST(RecordMachines, TheReplayLeavesOutThePlayersKeysAndPauseButNotARequestToQuit) {

@@ -2,10 +2,14 @@
 // matching, opened from a file, dropped on the page and followed as a link; a game played here
 // kept with "Bewaar dit spel" and read back; the link of a game within an address's room; and a
 // table of bad records, from a file and from the address, that play nothing and are said in Dutch
-// and English. A replay tells the page what came of it (window.korvalStatus.replay).
-// With KORVAL_BROWSER_RECORD=FILE the game played here is kept in FILE as well (tests/records has one).
+// and English. A replay tells the page what came of it (window.korvalStatus.replay). The game
+// kept here replays with every check matching on the page and in the korval-sim built beside it.
+// With KORVAL_BROWSER_RECORD=FILE the game played here is kept in FILE as well (tests/records has
+// one, chromium-game.txt).
 
-import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { check, openPage, startGameWith, status, step, viewport, waitForScreen, waitForStatus } from './harness.mjs';
 
@@ -90,17 +94,31 @@ async function replayCorpus(browser, url) {
   }
 }
 
-async function keepAGame(browser, url) {
+// The verdict of korval-sim --replay on a record: its status and what it said.
+function replayOnSim(korvalSim, text) {
+  const folder = mkdtempSync(join(tmpdir(), 'korval-record-'));
+  try {
+    const file = join(folder, 'kept.txt');
+    writeFileSync(file, text, 'latin1');
+    const run = spawnSync(korvalSim, ['--replay', file], { encoding: 'utf8' });
+    return { status: run.status, said: `${run.stdout}${run.stderr}`.trim() };
+  } finally {
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+async function keepAGame(browser, url, directory) {
   const errors = [];
   const { page, close } = await openPage(browser, errors, url, { viewport, acceptDownloads: true });
   let kept = '';
   try {
     await step('a game played in Chromium is kept with "Bewaar dit spel" as the record of the whole run', async () => {
       await startGameWith(page, (p) => p.keyboard.press('1'));
-      // Taps, each let go before the key would repeat.
-      for (const key of ['ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowLeft', 'ArrowUp', 'ArrowRight']) {
+      // Taps, each let go before the key would repeat, then arrows held past the repeat's delay.
+      for (const [key, held] of [['ArrowRight', 120], ['ArrowRight', 120], ['ArrowDown', 120], ['ArrowLeft', 120],
+        ['ArrowUp', 120], ['ArrowRight', 900], ['ArrowDown', 700]]) {
         await page.keyboard.down(key);
-        await page.waitForTimeout(120);
+        await page.waitForTimeout(held);
         await page.keyboard.up(key);
         await page.waitForTimeout(150);
       }
@@ -114,7 +132,8 @@ async function keepAGame(browser, url) {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record-save')]);
       check(/^korval-[0-9T-]+\.txt$/.test(download.suggestedFilename()), download.suggestedFilename());
       kept = readFileSync(await download.path(), 'latin1');
-      check(kept.startsWith('korval-record 1\n') && / p \d+ right /.test(kept) && / exit 0 /.test(kept.trimEnd().split('\n').pop()), kept.slice(0, 400));
+      check(kept.startsWith('korval-record 1\n') && ['right', 'down', 'space', 'f1', 'esc'].every((key) => new RegExp(` p \\d+ ${key} `).test(kept))
+        && / exit 0 /.test(kept.trimEnd().split('\n').pop()), kept.slice(0, 400));
       if (process.env.KORVAL_BROWSER_RECORD) writeFileSync(process.env.KORVAL_BROWSER_RECORD, kept, 'latin1');
     });
     check(errors.length === 0, errors.join('\n'));
@@ -124,19 +143,25 @@ async function keepAGame(browser, url) {
 
   const replaying = await openPage(browser, errors, `${url}?pace=fast`);
   try {
-    // A game of a real machine does not yet replay check for check: the program's clock runs on
-    // through its own work there (the loading before the random seed is drawn), and a replay's
-    // moves only while the program waits. The record kept is read back whole and replayed.
-    await step('the game kept is read back as a record and replayed in Chromium', async () => {
+    await step('the game kept replays in Chromium with every check matching', async () => {
       await waitForScreen(replaying.page, 'the main menu', 20, 'MAAK UW KEUZE');
       const replay = await replayOn(replaying.page, 'the replay of the game kept', fromFile('kept.txt', kept));
-      check(replay.state === 'matched' || replay.state === 'differs', JSON.stringify(replay));
-      check(replay.checks >= 1, `${JSON.stringify(replay)}: not even the first check matched`);
+      check(replay.state === 'matched' && replay.checks === checksOf(kept), `${JSON.stringify(replay)}, ${checksOf(kept)} checks on record`);
     });
     check(errors.length === 0, errors.join('\n'));
   } finally {
     await replaying.close();
   }
+
+  await step('the game kept replays in korval-sim with every check matching', async () => {
+    const korvalSim = join(directory, '..', 'korval-sim');
+    if (!existsSync(korvalSim)) {
+      console.log(`  skipped: no korval-sim at ${korvalSim} (make test-plain builds it)`);
+      return;
+    }
+    const { status: simStatus, said } = replayOnSim(korvalSim, kept);
+    check(simStatus === 0 && said.endsWith(`: ${checksOf(kept)} checks match`), `status ${simStatus}: ${said}`);
+  });
 }
 
 async function refuseBadRecords(browser, url) {
@@ -197,8 +222,8 @@ async function refuseBadRecords(browser, url) {
   });
 }
 
-export async function playRecords(browser, url) {
+export async function playRecords(browser, url, directory) {
   await replayCorpus(browser, url);
-  await keepAGame(browser, url);
+  await keepAGame(browser, url, directory);
   await refuseBadRecords(browser, url);
 }
