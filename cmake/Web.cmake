@@ -51,7 +51,7 @@ list(APPEND korval_never_waits
   korval::Sha256::* korval::GameChecks::* korval::RecordClock::* korval::RecordingMachine::Tap::*
   korval::shortestNumber* korval_web_record_text korval_web_record_link)
 foreach(call offersGraphics timing steadySeconds secondsSinceMidnight show sound silence beep holding started
-             ended*Program record elapsed now ~RecordingMachine)
+             ended*Program record now ~RecordingMachine)
   list(APPEND korval_never_waits korval::RecordingMachine::${call}*)
 endforeach()
 set(korval_replay_never_waits ${korval_never_waits}
