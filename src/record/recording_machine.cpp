@@ -26,16 +26,21 @@ double recordStart(Machine& machine) {
 // Writes down each event as it goes on to the PC: the one place where the events pass.
 class RecordingMachine::Tap final : public MachineEvents {
 public:
-    Tap(RecordingMachine& recorder, MachineEvents& pc, RecordTime at, double steadyNow)
-        : recorder_(recorder), pc_(pc), at_(at), steadyNow_(steadyNow) {}
+    // `lookedAt` is the steady time of `at`, the moment the record gives the look; `steadyNow` the
+    // machine's own, a stretch of the program's work later.
+    Tap(RecordingMachine& recorder, MachineEvents& pc, RecordTime at, double lookedAt, double steadyNow)
+        : recorder_(recorder), pc_(pc), at_(at), lookedAt_(lookedAt), steadyNow_(steadyNow) {}
 
+    // The PC hears of a key's change as a replay tells it: that long before the look's moment.
     void keyPressed(int physicalKey, const std::string& key, double at) override {
-        recorder_.write({at_, RecordedInput::Kind::press, physicalKey, key, before(at)});
-        pc_.keyPressed(physicalKey, key, at);
+        const std::uint32_t early = before(at);
+        recorder_.write({at_, RecordedInput::Kind::press, physicalKey, key, early});
+        pc_.keyPressed(physicalKey, key, lookedAt_ - early / microsecondsPerSecond);
     }
     void keyReleased(int physicalKey, double at) override {
-        recorder_.write({at_, RecordedInput::Kind::release, physicalKey, {}, before(at)});
-        pc_.keyReleased(physicalKey, at);
+        const std::uint32_t early = before(at);
+        recorder_.write({at_, RecordedInput::Kind::release, physicalKey, {}, early});
+        pc_.keyReleased(physicalKey, lookedAt_ - early / microsecondsPerSecond);
     }
     void keyTyped(const std::string& key) override {
         recorder_.write({at_, RecordedInput::Kind::type, 0, key, 0});
@@ -64,6 +69,7 @@ private:
     RecordingMachine& recorder_;
     MachineEvents& pc_;
     RecordTime at_;
+    double lookedAt_;
     double steadyNow_;
 };
 
@@ -88,7 +94,7 @@ RecordingMachine::RecordingMachine(Machine& machine, ProgramWatcher* next)
 
 void RecordingMachine::takeEvents(MachineEvents& pc) {
     lastLook_ = now();
-    Tap tap(*this, pc, lastLook_, machine_.steadySeconds());
+    Tap tap(*this, pc, lastLook_, startSteady_ + clock_.elapsedAt(lastLook_), machine_.steadySeconds());
     machine_.takeEvents(tap);
 }
 

@@ -65,12 +65,14 @@ void ReplayingMachine::handInputs(MachineEvents& pc) {
     while (nextInput_ < record_.inputs.size() &&
            clock_.elapsedAt(record_.inputs[nextInput_].time) <= elapsed_ + momentMargin) {
         const RecordedInput& input = record_.inputs[nextInput_++];
+        // A key's change, that long before the moment of the look that took it.
+        const double changedAt = clock_.elapsedAt(input.time) - input.before / microsecondsPerSecond;
         switch (input.kind) {
             case RecordedInput::Kind::press:
-                pc.keyPressed(input.physicalKey, input.key, elapsed_ - input.before / microsecondsPerSecond);
+                pc.keyPressed(input.physicalKey, input.key, changedAt);
                 break;
             case RecordedInput::Kind::release:
-                pc.keyReleased(input.physicalKey, elapsed_ - input.before / microsecondsPerSecond);
+                pc.keyReleased(input.physicalKey, changedAt);
                 break;
             case RecordedInput::Kind::type:
                 pc.keyTyped(input.key);

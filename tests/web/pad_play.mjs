@@ -1,11 +1,12 @@
 // The game by gamepad: scripted pads in place of the browser's own (navigator.getGamepads), plugged
 // in and out while the page runs, their buttons numbered as the Gamepad API's standard mapping has
-// them.
+// them. The run played by pad is kept, and replays on the page and in korval-sim.
 
 import {
-  check, crossArea, keepCanvas, leastMove, mapArea, openPage, startGameWith, status, step, tickMilliseconds,
+  check, crossArea, keepCanvas, leastMove, mapArea, openPage, startGameWith, status, step, tickMilliseconds, viewport,
   waitForCanvas, waitForScreen, waitForSettled, waitForStatus,
 } from './harness.mjs';
+import { replaysEverywhere, savedRecord } from './records.mjs';
 
 const button = { a: 0, b: 1, x: 2, y: 3, back: 8, start: 9, up: 12, down: 13, left: 14, right: 15 };
 
@@ -147,9 +148,10 @@ async function checkLetGo(page, name, what, action) {
   check(still.changed === 0, `the cross moved ${what}: ${JSON.stringify(still)}`);
 }
 
-export async function playByPad(browser, url) {
+export async function playByPad(browser, url, directory) {
   const errors = [];
-  const { context, page, close } = await openPage(browser, errors, 'about:blank');
+  const { context, page, close } = await openPage(browser, errors, 'about:blank', { viewport, acceptDownloads: true });
+  let kept = '';
   try {
     await context.addInitScript(scriptPads);
     await page.goto(url);
@@ -220,6 +222,11 @@ export async function playByPad(browser, url) {
       await waitForCanvas(page, 'the town dot', 'before help', mapArea, (c) => c.lit !== null);
       await tap(page, button.b);
       await waitForScreen(page, 'the main menu after the game', 20, 'MAAK UW KEUZE');
+      // The game so far, on record: every press and release of the pad as the PC took it. (What
+      // follows lets go of held directions late, as a pad pulled out or the page losing the
+      // keyboard does; the PC may type repeats meanwhile that a replay, whose clock moves only
+      // while the PC waits, places otherwise.)
+      kept = await savedRecord(page);
     });
 
     await step('while another window has the keyboard the pad presses nothing, and it plays again once the page has it back', async () => {
@@ -345,4 +352,5 @@ export async function playByPad(browser, url) {
   } finally {
     await close();
   }
+  await replaysEverywhere(browser, url, directory, 'the run played by pad', kept, 'chromium-pad.txt');
 }

@@ -4,8 +4,9 @@
 // table of bad records, from a file and from the address, that play nothing and are said in Dutch
 // and English. A replay tells the page what came of it (window.korvalStatus.replay). The game
 // kept here replays with every check matching on the page and in the korval-sim built beside it.
-// With KORVAL_BROWSER_RECORD=FILE the game played here is kept in FILE as well (tests/records has
-// one, chromium-game.txt).
+// With KORVAL_BROWSER_RECORDS=FOLDER the games played here by keys (in this file) and by pad
+// (pad_play.mjs) are kept there as well, as chromium-game.txt and chromium-pad.txt (tests/records
+// has both).
 
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -129,23 +130,35 @@ async function keepAGame(browser, url, directory) {
       await waitForScreen(page, 'the main menu', 20, 'MAAK UW KEUZE');
       await page.keyboard.press('9');
       await waitForStatus(page, 'the program ended', (s) => s.ended);
-      const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record-save')]);
-      check(/^korval-[0-9T-]+\.txt$/.test(download.suggestedFilename()), download.suggestedFilename());
-      kept = readFileSync(await download.path(), 'latin1');
+      kept = await savedRecord(page);
       check(kept.startsWith('korval-record 1\n') && ['right', 'down', 'space', 'f1', 'esc'].every((key) => new RegExp(` p \\d+ ${key} `).test(kept))
         && / exit 0 /.test(kept.trimEnd().split('\n').pop()), kept.slice(0, 400));
-      if (process.env.KORVAL_BROWSER_RECORD) writeFileSync(process.env.KORVAL_BROWSER_RECORD, kept, 'latin1');
     });
     check(errors.length === 0, errors.join('\n'));
   } finally {
     await close();
   }
 
+  await replaysEverywhere(browser, url, directory, 'the game kept', kept, 'chromium-game.txt');
+}
+
+// The record of the page's run so far, as "Bewaar dit spel" downloads it.
+export async function savedRecord(page) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#record-save')]);
+  check(/^korval-[0-9T-]+\.txt$/.test(download.suggestedFilename()), download.suggestedFilename());
+  return readFileSync(await download.path(), 'latin1');
+}
+
+// A game played on the page replays there and in korval-sim (beside the page's build folder, when
+// it is there) with every check matching.
+export async function replaysEverywhere(browser, url, directory, what, kept, keptAs) {
+  if (process.env.KORVAL_BROWSER_RECORDS) writeFileSync(join(process.env.KORVAL_BROWSER_RECORDS, keptAs), kept, 'latin1');
+  const errors = [];
   const replaying = await openPage(browser, errors, `${url}?pace=fast`);
   try {
-    await step('the game kept replays in Chromium with every check matching', async () => {
+    await step(`${what} replays in Chromium with every check matching`, async () => {
       await waitForScreen(replaying.page, 'the main menu', 20, 'MAAK UW KEUZE');
-      const replay = await replayOn(replaying.page, 'the replay of the game kept', fromFile('kept.txt', kept));
+      const replay = await replayOn(replaying.page, `the replay of ${what}`, fromFile('kept.txt', kept));
       check(replay.state === 'matched' && replay.checks === checksOf(kept), `${JSON.stringify(replay)}, ${checksOf(kept)} checks on record`);
     });
     check(errors.length === 0, errors.join('\n'));
@@ -153,7 +166,7 @@ async function keepAGame(browser, url, directory) {
     await replaying.close();
   }
 
-  await step('the game kept replays in korval-sim with every check matching', async () => {
+  await step(`${what} replays in korval-sim with every check matching`, async () => {
     const korvalSim = join(directory, '..', 'korval-sim');
     if (!existsSync(korvalSim)) {
       console.log(`  skipped: no korval-sim at ${korvalSim} (make test-plain builds it)`);
