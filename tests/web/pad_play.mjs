@@ -222,11 +222,19 @@ export async function playByPad(browser, url, directory) {
       await waitForCanvas(page, 'the town dot', 'before help', mapArea, (c) => c.lit !== null);
       await tap(page, button.b);
       await waitForScreen(page, 'the main menu after the game', 20, 'MAAK UW KEUZE');
-      // The game so far, on record: every press and release of the pad as the PC took it. (What
-      // follows lets go of held directions late, as a pad pulled out or the page losing the
-      // keyboard does; the PC may type repeats meanwhile that a replay, whose clock moves only
-      // while the PC waits, places otherwise.)
+    });
+
+    await step('Start ends the program, the run is kept on record, and a button starts the next', async () => {
+      // The run on record: every press and release of the pad as the PC took it. (What follows
+      // lets go of held directions late, as a pad pulled out or the page losing the keyboard
+      // does; the PC may type repeats meanwhile that a replay, whose clock moves only while the
+      // PC waits, places otherwise.)
+      await tap(page, button.start);
+      await waitForStatus(page, 'the end', (s) => s.ended);
       kept = await savedRecord(page);
+      await tap(page, button.a);
+      await waitForStatus(page, 'the second run', (s) => s.runs === 2 && !s.ended);
+      await waitForScreen(page, 'the main menu of the second run', 20, 'MAAK UW KEUZE');
     });
 
     await step('while another window has the keyboard the pad presses nothing, and it plays again once the page has it back', async () => {
@@ -316,8 +324,8 @@ export async function playByPad(browser, url, directory) {
       await tap(page, button.start);
       await waitForStatus(page, 'the end', (s) => s.ended);
       await tap(page, button.a);
-      await waitForStatus(page, 'the second run', (s) => s.runs === 2 && !s.ended);
-      await waitForScreen(page, 'the main menu of the second run', 20, 'MAAK UW KEUZE');
+      await waitForStatus(page, 'the third run', (s) => s.runs === 3 && !s.ended);
+      await waitForScreen(page, 'the main menu of the third run', 20, 'MAAK UW KEUZE');
     });
 
     await step('switched off, the pads play nothing and the page stops listening', async () => {
