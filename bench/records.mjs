@@ -77,7 +77,7 @@ for (const name of readdirSync(records).filter((file) => file.endsWith('.txt')).
   const link = (moments) => headerCharacters + base64Length(inputBytes(inputs, moments)) + endCheckCharacters;
   const replay = median(Array.from({ length: runs }, () => wallMs(['--replay', join(records, name)])));
   const commandsFile = join(records, name.replace(/\.txt$/, '.commands'));
-  let floor = 'none (played on the desktop)';
+  let floor = 'none (played on a real machine)';
   if (existsSync(commandsFile)) {
     const header = Object.fromEntries(lines.slice(3, 6).map((line) => line.split(' ')));
     const args = ['--screen', header.screen, '--clock', header.clock, '--poll-us', lines[5].split(' ')[2]];
