@@ -16,8 +16,10 @@ export const encodings = ['gzip', 'br'];
 const pictureWaitMs = 60_000;
 const watchScript = readFileSync(new URL('../pages/watch.js', import.meta.url), 'utf8');
 
+// The files of the version a first visit keeps: those the list marks "later" come only for a replay.
 function listed(webDirectory) {
-  return JSON.parse(readFileSync(join(webDirectory, listFile), 'utf8')).files.map((file) => file.path);
+  return JSON.parse(readFileSync(join(webDirectory, listFile), 'utf8')).files.filter((file) => !file.later)
+    .map((file) => file.path);
 }
 
 function bodyLength(url, path, encoding) {
