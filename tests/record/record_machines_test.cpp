@@ -87,15 +87,20 @@ void scriptPlayer(ScriptedMachine& machine) {
 
 const std::vector<double> looks = {0.1, 0.5004, 1.2500001, 1.9, 2.0, 2.75, 3.2};
 
+// The PC's waits and looks at those moments, through the recorder.
+void recordLooks(RecordingMachine& recorder, MachineEvents& pc) {
+    for (const double look : looks) {
+        recorder.waitUntil(look, WaitKind::idle);
+        recorder.takeEvents(pc);
+    }
+}
+
 TEST(RecordMachines, TheRecordingWritesDownEachEventAtTheLookThatTookItAndPassesItOn) {
     ScriptedMachine machine;
     scriptPlayer(machine);
     RecordingMachine recorder(machine);
     EventLog pc(machine);
-    for (const double look : looks) {
-        recorder.waitUntil(look, WaitKind::idle);
-        recorder.takeEvents(pc);
-    }
+    recordLooks(recorder, pc);
     const GameRecord record = recorder.record();
     // A machine whose clock runs on its own starts the record at the start of the clock's tick.
     EXPECT_EQ(clockTicksAt(record.startClock), clockTicksAt(36000.25));
@@ -128,10 +133,7 @@ TEST(RecordMachines, TheReplayStopsItsClockAtEachRecordedMomentAndHandsTheEvents
     scriptPlayer(recorded);
     RecordingMachine recorder(recorded);
     EventLog original(recorded);
-    for (const double look : looks) {
-        recorder.waitUntil(look, WaitKind::idle);
-        recorder.takeEvents(original);
-    }
+    recordLooks(recorder, original);
 
     ScriptedMachine under;
     ReplayingMachine replay(under, recorder.record(), ReplayingMachine::Pace::asFastAsItRuns);
